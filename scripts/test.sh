@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (unit, GL, black-box) on
+# a virtual display of its own, then the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target briefly.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# A private virtual display for the GL and black-box tests.
+source scripts/xvfb.sh
+start_xvfb
+
+echo "== Release build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVENNA_TESTS=ON >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Sanitizer build and tests"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVENNA_SANITIZE=ON -DORVENNA_BENCHMARKS=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs"
+LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== Fuzz targets"
+bash scripts/fuzz.sh 5
+
+# CTest's own summary closes each run above; repeat the overall verdict plainly.
+echo "All test stages passed."

@@ -1,0 +1,23 @@
+#include "app/camera.h"
+
+#include <cmath>
+
+#include "config/config.h"
+
+namespace orv {
+
+void Camera::updateVectors() {
+    const float yawRad = yaw * kDegreesToRadians;
+    const float pitchRad = pitch * kDegreesToRadians;
+    front = normalize({std::cos(yawRad) * std::cos(pitchRad), std::sin(pitchRad),
+                       std::sin(yawRad) * std::cos(pitchRad)});
+    right = normalize(cross(front, worldUp));
+    up = normalize(cross(right, front));
+}
+
+Mat4 projectionFor(const Config& cfg, int framebufferWidth, int framebufferHeight) {
+    const float aspect = static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight);
+    return perspective(cfg.FOV * kDegreesToRadians, aspect, cfg.nearZ, cfg.farZ);
+}
+
+}  // namespace orv

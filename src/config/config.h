@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <unordered_map>
+
+namespace orv {
+
+// The main configuration, read once from "./config.txt" before anything else runs.
+// Every problem with the file is reported on the given stream and the defaults
+// stand for whatever the file does not supply; construction never fails.
+struct Config {
+    std::int32_t width = 1920;
+    std::int32_t height = 1080;
+    float nearZ = 0.1f;
+    float farZ = 100.0f;
+    float FOV = 45.0f;  // vertical, degrees
+    float leafSwitch = 20.0f;  // scene time (s) at which the season turns
+    std::string treeConfigPath = "./treeconfig.txt";
+    std::unordered_map<std::string, std::string> rawPairs;  // every pair the file held
+
+    Config();  // reads "./config.txt", reporting on standard output
+    explicit Config(const std::string& path, std::ostream& out = std::cout);
+};
+
+inline constexpr const char* kConfigPath = "./config.txt";
+
+// The one configuration record, built during static initialisation.
+extern const Config config;
+
+}  // namespace orv
