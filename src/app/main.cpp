@@ -1,1 +1,41 @@
-int main() { return 0; }
+// Orvenna: a tree grown from an L-system on a textured planet, playing the
+// seasons in about a minute.
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/frame_loop.h"
+#include "app/globals.h"
+#include "app/scene_build.h"
+#include "app/window.h"
+#include "config/config.h"
+
+int main() {
+    using namespace orv;
+    // The configuration has been read during static initialisation.
+    windowState.width = config.width;
+    windowState.height = config.height;
+    if (!openWindow(windowState, config, std::cout)) return EXIT_FAILURE;
+
+    camera = Camera{};
+    camera.projection = projectionFor(config, windowState.framebufferWidth, windowState.framebufferHeight);
+
+    buildScene();
+
+    std::cout << "OpenGL version: " << reinterpret_cast<const char*>(glGetString(GL_VERSION)) << std::endl;
+
+    GlfwClock clock;
+    FrameLoop loop(config, windowState, camera, clock);
+    loop.takeStartTime();
+    loop.run();
+
+    std::printf("\nAverage FPS: %d", loop.frameRate().averageFrameRate);
+    std::fflush(stdout);
+
+    // GL objects go while the context exists; then the window and GLFW.
+    scene.release();
+    closeWindow(windowState);
+    return 0;
+}

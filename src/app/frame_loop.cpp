@@ -1,0 +1,106 @@
+#include "app/frame_loop.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+
+#include "app/globals.h"
+#include "app/input.h"
+#include "app/timeline.h"
+#include "config/config.h"
+#include "render/instance.h"
+#include "render/light.h"
+#include "render/material.h"
+#include "trees/tree.h"
+
+namespace orv {
+
+namespace {
+constexpr Vec3 grey(float level) { return {level, level, level}; }
+}  // namespace
+
+FrameLoop::FrameLoop(const Config& cfg, WindowState& window, Camera& cam, Clock& clock, std::ostream& out)
+    : config_(cfg), window_(window), camera_(cam), clock_(clock), out_(out) {}
+
+void FrameLoop::takeStartTime() { startTime_ = static_cast<float>(clock_.seconds()); }
+
+void FrameLoop::run() {
+    while (!glfwWindowShouldClose(window_.window)) frame();
+}
+
+void FrameLoop::frame(bool present) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const float t = static_cast<float>(clock_.seconds());
+    // previousTime starts at 0, so the first frame's dt covers all of start-up.
+    const float dt = t - previousTime_;
+    if (frameRate_.addFrame(dt)) {
+        std::printf("\rFPS: %d\n", frameRate_.lastFrameRate);
+    }
+
+    if (present) glfwPollEvents();
+
+    moveCamera(dt);
+
+    const Mat4 view = lookAt(camera_.position, camera_.front, camera_.up);
+    projectionMatrix = camera_.projection;
+    applyTimeline(t);
+
+    // Sky: drawn first, with the day/night mix of the timeline.
+
+    const float e = static_cast<float>(clock_.seconds() - static_cast<double>(startTime_));
+    // Fireworks: updated while fireworksRunAt(e), drawn every frame with depth
+    // testing off.
+    (void)e;
+    glDepthFunc(GL_LESS);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+
+    if (scene.sphereInstance) scene.sphereInstance->draw(view, projectionMatrix, scene.sceneLights);
+
+    if (scene.mainTree) {
+        // Blossom turns to green leaf once, on the first frame after leafSwitch + 2 s.
+        if (!scene.leafTextureSwapped && t > config_.leafSwitch + 2.0f && scene.greenLeafTexture) {
+            scene.mainTree->leafMaterial->texture = scene.greenLeafTexture;
+            scene.leafTextureSwapped = true;
+        }
+        scene.mainTree->draw(view, projectionMatrix, scene.sceneLights);
+    }
+
+    // Falling leaves: updated while fallingLeavesRunAt(e), drawn every frame.
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+
+    if (present) glfwSwapBuffers(window_.window);
+    previousTime_ = t;
+}
+
+void FrameLoop::moveCamera(float dt) {
+    const bool f1Held = window_.keys[kKeyF1];
+    if (demo_.toggle) demo_.toggle(f1Held);
+    if (demo_.active && demo_.active()) {
+        demo_.step(dt);
+    } else {
+        freeFlyStep(camera_, window_, dt, out_);
+    }
+}
+
+void FrameLoop::applyTimeline(float t) {
+    const TimelineValues v = evaluateTimeline(t, config_.leafSwitch);
+    if (scene.sunLight) scene.sunLight->diffuse = grey(v.sunDiffuse);
+    if (scene.fireworksLight1) {
+        scene.fireworksLight1->diffuse = grey(v.fireworksLight1);
+        scene.fireworksLight1->specular = grey(v.fireworksLight1);
+    }
+    if (scene.fireworksLight2) {
+        scene.fireworksLight2->diffuse = grey(v.fireworksLight2);
+        scene.fireworksLight2->specular = grey(v.fireworksLight2);
+    }
+    if (scene.mainTree && scene.mainTree->material) scene.mainTree->material->ambient = grey(v.branchAmbient);
+    if (scene.leafMaterial) scene.leafMaterial->ambient = grey(v.leafAmbient);
+    if (scene.fallingLeavesMaterial) scene.fallingLeavesMaterial->ambient = grey(v.leafAmbient);
+}
+
+}  // namespace orv

@@ -1,0 +1,20 @@
+#pragma once
+#include <ostream>
+
+#include "app/window_state.h"
+
+namespace orv {
+
+struct Config;
+
+// Opens the full-screen 4.6 core window on the primary monitor with its current
+// context, installs the input callbacks, loads the GL entry points and sets the
+// viewport. On failure writes the failure's message to out (no line feed),
+// releases what exists and returns false.
+bool openWindow(WindowState& state, const Config& config, std::ostream& out);
+
+// Destroys the window and terminates GLFW. Everything holding GL objects must be
+// released before this.
+void closeWindow(WindowState& state);
+
+}  // namespace orv

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Black-box tests of the real binary: runs orvenna on the test display in a
+# temporary working directory with the given config.txt, lets it reach the frame
+# loop, sends Escape and checks the exact console output and the exit status.
+# Usage: run_demo_blackbox.sh ORVENNA_BINARY DATA_DIR
+set -uo pipefail
+binary=$1
+data=$2
+failures=0
+passed=0
+
+fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
+
+# run_case NAME CONFIG_TEXT|-  (- means: no config.txt). Sets $out, $status.
+run_case() {
+  case_name=$1
+  local work
+  work=$(mktemp -d)
+  cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$work"/ 2>/dev/null
+  cp "$data"/treeconfig.txt "$work"/ 2>/dev/null
+  if [ "$2" != "-" ]; then printf '%s' "$2" > "$work/config.txt"; fi
+  (cd "$work" && exec "$binary" > stdout.txt 2> stderr.txt) &
+  local pid=$!
+  # Wait for the window, focus it and press Escape.
+  local wid=""
+  for _ in $(seq 1 600); do
+    wid=$(xdotool search --name '^Orvenna$' 2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -n "$wid" ]; then
+    # Let it reach the frame loop before closing.
+    for _ in $(seq 1 600); do
+      grep -q "OpenGL version: " "$work/stdout.txt" 2>/dev/null && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    sleep 1
+    xdotool windowfocus --sync "$wid" key Escape 2>/dev/null || xdotool key --window "$wid" Escape 2>/dev/null
+  fi
+  # Bounded wait: a hang is a failure, not a stuck test.
+  for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fi
+  wait "$pid"
+  status=$?
+  out=$(cat "$work/stdout.txt"; printf x)  # keep trailing line feeds
+  out=${out%x}
+  err=$(cat "$work/stderr.txt")
+  rm -rf "$work"
+}
+
+# expect_in_order PATTERN...: each extended regex matches a whole line, later
+# patterns on later lines.
+expect_in_order() {
+  local previous=0 pattern n
+  for pattern in "$@"; do
+    n=$(printf '%s\n' "$out" | grep -n -m1 -E "^${pattern}\$" | cut -d: -f1)
+    if [ -z "$n" ]; then fail "missing line: '$pattern'"; return; fi
+    [ "$n" -gt "$previous" ] || fail "line '$pattern' out of order"
+    previous=$n
+  done
+}
+
+check_normal_run() {
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  case "$out" in
+    *$'\n\nAverage FPS: '[0-9]*) ;;
+    *) fail "output does not end with a blank line and 'Average FPS: N' without line feed" ;;
+  esac
+  [ "$(printf '%s' "$out" | tail -c 1)" != $'\n' ] || fail "line feed after the average"
+  grep -q '^OpenGL version: 4\.6' <<< "$out" || fail "no 'OpenGL version: 4.6' line"
+}
+
+first_lines() { printf '%s' "$out" | head -n "$1"; }
+
+export MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460
+
+# (a) no config.txt: the open failure, defaults, a normal run.
+run_case "no config" -
+check_normal_run
+[ "$(first_lines 3)" = "Loading config.
+Error while loading config: Could not open file at: ./config.txt
+Will proceed to load default values for unhandled variables." ] || fail "first lines: $(first_lines 3)"
+expect_in_order "Loading config\." "OpenGL version: .*" $'\r'"FPS: [0-9]+"
+[ $failures -eq 0 ] && passed=$((passed + 1))
+
+# (b) a bad line, then a valid leafSwitch: one warning after the whole file.
+before=$failures
+run_case "bad line" $'width=800\nheight=600\nleafSwitch\nleafSwitch=30\n'
+check_normal_run
+[ "$(first_lines 3)" = "Loading config.
+Error while loading config: Warning: config file included bad lines, those lines were ignored.
+Will proceed to load default values for unhandled variables." ] || fail "first lines: $(first_lines 3)"
+[ "$(grep -c '^Error while loading config' <<< "$out")" -eq 1 ] || fail "warning not written exactly once"
+[ $failures -eq $before ] && passed=$((passed + 1))
+
+# (c) a well-formed file: only "Loading config." before the scene.
+before=$failures
+run_case "well-formed" $'# window\nwidth=800\nheight=600\nFOV=60\nleafSwitch=25\n'
+check_normal_run
+[ "$(first_lines 1)" = "Loading config." ] || fail "first line: $(first_lines 1)"
+grep -q '^Error' <<< "$out" && fail "unexpected error line"
+[ $failures -eq $before ] && passed=$((passed + 1))
+
+# (d) no 4.6 core context without the Mesa override: a clean stop, non-zero.
+before=$failures
+unset MESA_GL_VERSION_OVERRIDE MESA_GLSL_VERSION_OVERRIDE
+run_case "no 4.6 context" $'width=800\nheight=600\n'
+[ "$status" -ne 0 ] || fail "exit status 0 after a failed start"
+[ "$out" = "Loading config.
+Error creating GLFW window!" ] || fail "output: $out"
+[ $failures -eq $before ] && passed=$((passed + 1))
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,142 @@
+#include "config/config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using orv::Config;
+
+const std::string kOpenFailure =
+    "Error while loading config: Could not open file at: ";
+const std::string kBadLinesReport =
+    "Error while loading config: Warning: config file included bad lines, those lines were ignored.\n"
+    "Will proceed to load default values for unhandled variables.\n";
+
+class ConfigFile : public ::testing::Test {
+protected:
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("orvenna_config_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+    std::ostringstream out;
+
+    Config load(const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+        return Config(path.string(), out);
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+};
+
+void expectDefaults(const Config& c) {
+    EXPECT_EQ(c.width, 1920);
+    EXPECT_EQ(c.height, 1080);
+    EXPECT_FLOAT_EQ(c.nearZ, 0.1f);
+    EXPECT_FLOAT_EQ(c.farZ, 100.0f);
+    EXPECT_FLOAT_EQ(c.FOV, 45.0f);
+    EXPECT_FLOAT_EQ(c.leafSwitch, 20.0f);
+    EXPECT_EQ(c.treeConfigPath, "./treeconfig.txt");
+}
+
+TEST_F(ConfigFile, MissingFileReportsTheOpenFailureAndKeepsDefaults) {
+    const Config c(path.string() + ".absent", out);
+    EXPECT_EQ(out.str(), "Loading config.\n" + kOpenFailure + path.string() + ".absent\n" +
+                             "Will proceed to load default values for unhandled variables.\n");
+    expectDefaults(c);
+    EXPECT_TRUE(c.rawPairs.empty());
+}
+
+TEST_F(ConfigFile, EmptyAndCommentOnlyFilesGiveDefaultsSilently) {
+    for (const char* text : {"", "# a comment\n\n#width=5\n", "\r\n#x\r\n"}) {
+        out.str("");
+        const Config c = load(text);
+        EXPECT_EQ(out.str(), "Loading config.\n") << text;
+        expectDefaults(c);
+    }
+}
+
+TEST_F(ConfigFile, WellFormedFileSetsEveryField) {
+    const Config c = load("width=1280\nheight=720\nnearZ=0.5\nfarZ=250\nFOV=70.5\nleafSwitch=30\n"
+                          "treeConfigPath=trees/a.txt \nunknownKey=7\n");
+    EXPECT_EQ(out.str(), "Loading config.\n");
+    EXPECT_EQ(c.width, 1280);
+    EXPECT_EQ(c.height, 720);
+    EXPECT_FLOAT_EQ(c.nearZ, 0.5f);
+    EXPECT_FLOAT_EQ(c.farZ, 250.0f);
+    EXPECT_FLOAT_EQ(c.FOV, 70.5f);
+    EXPECT_FLOAT_EQ(c.leafSwitch, 30.0f);
+    EXPECT_EQ(c.treeConfigPath, "trees/a.txt ");  // verbatim, trailing blank included
+    EXPECT_EQ(c.rawPairs.at("unknownKey"), "7");
+}
+
+TEST_F(ConfigFile, BadLinesAreReportedOnceAfterTheWholeFile) {
+    const Config c = load("leafSwitch\nwidth=800\n   \n#ok\nanother bad line\nleafSwitch=30");
+    EXPECT_EQ(out.str(), "Loading config.\n" + kBadLinesReport);
+    EXPECT_FLOAT_EQ(c.leafSwitch, 30.0f);  // a later valid line still applies
+    EXPECT_EQ(c.width, 800);
+}
+
+TEST_F(ConfigFile, LineSyntax) {
+    struct Case {
+        const char* text;
+        const char* key;    // expected raw key
+        const char* value;  // expected raw value
+    };
+    const Case cases[] = {
+        {"width = 1280\n", "width ", " 1280"},  // blanks stay part of key and value
+        {"=orphan\n", "", "orphan"},            // empty key: stored, never read
+        {"FOV=60=70\n", "FOV", "60=70"},        // only the first "=" splits
+        {"fov=10\r\n", "fov", "10"},            // CR before LF is not part of the line
+        {" #x=1\n", " #x", "1"},                // not a comment: it starts with a blank
+    };
+    for (const Case& tc : cases) {
+        out.str("");
+        const Config c = load(tc.text);
+        EXPECT_EQ(out.str(), "Loading config.\n") << tc.text;
+        ASSERT_EQ(c.rawPairs.count(tc.key), 1u) << tc.text;
+        EXPECT_EQ(c.rawPairs.at(tc.key), tc.value) << tc.text;
+    }
+    EXPECT_EQ(load("width = 1280\n").width, 1920);
+    EXPECT_FLOAT_EQ(load("FOV=60=70\n").FOV, 60.0f);
+    EXPECT_FLOAT_EQ(load("fov=10\nFOV=30\n").FOV, 30.0f);  // keys are case-sensitive
+}
+
+TEST_F(ConfigFile, LaterLineWins) {
+    EXPECT_EQ(load("width=1280\nwidth=800\n").width, 800);
+}
+
+TEST_F(ConfigFile, LenientNumbers) {
+    const Config c = load("width=1280px\nheight=  +720\nnearZ=0.25m\nFOV=-5\n");
+    EXPECT_EQ(out.str(), "Loading config.\n");
+    EXPECT_EQ(c.width, 1280);
+    EXPECT_EQ(c.height, 720);
+    EXPECT_FLOAT_EQ(c.nearZ, 0.25f);
+    EXPECT_FLOAT_EQ(c.FOV, -5.0f);
+}
+
+TEST_F(ConfigFile, UnconvertibleValuesAreReportedAndKeepTheirDefaults) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"width=\n", "Value of \"width\" is not a number: \"\""},
+        {"height=abc\n", "Value of \"height\" is not a number: \"abc\""},
+        {"width=99999999999\n", "Value out of range for \"width\": \"99999999999\""},
+        {"FOV=1e60\n", "Value out of range for \"FOV\": \"1e60\""},
+        {"leafSwitch=nan\n", "Value out of range for \"leafSwitch\": \"nan\""},
+        {"farZ=x100\n", "Value of \"farZ\" is not a number: \"x100\""},
+    };
+    for (const Case& tc : cases) {
+        out.str("");
+        const Config c = load(tc.text);
+        EXPECT_EQ(out.str(), std::string("Loading config.\nError while loading config: ") + tc.message +
+                                 "\nWill proceed to load default values for unhandled variables.\n")
+            << tc.text;
+        expectDefaults(c);
+    }
+}
+
+}  // namespace
