@@ -8,7 +8,7 @@ seconds=${1:-5}
 jobs=$(nproc 2>/dev/null || echo 2)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVENNA_FUZZERS=ON \
   -DORVENNA_TESTS=OFF -DORVENNA_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs"
+cmake --build build-fuzz -j "$jobs" --target fuzzers
 shopt -s nullglob
 for target in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
