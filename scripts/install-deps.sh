@@ -10,6 +10,9 @@ packages=(
   xvfb xauth xdotool libgl1-mesa-dri
 )
 
+# The headless run of the demo saves screenshots with ImageMagick.
+if [ "${1:-}" = "--with-screenshots" ]; then packages+=(imagemagick); fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

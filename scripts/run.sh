@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds in Release and runs the demo in its data folder.
+# With a display: the full-screen window, until Escape.
+# Without one: the whole timeline on a virtual display, with screenshots saved
+# along the way, then Escape; the console output is shown as it comes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh --with-screenshots
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs" --target orvenna
+
+if [ -n "${DISPLAY:-}" ]; then
+  cd data
+  exec ../build/orvenna
+fi
+
+source scripts/xvfb.sh
+start_xvfb
+# The software renderer reports 4.5; these ask it for the 4.6 core context the
+# demo needs.
+export MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460
+
+shots="$root/out/screenshots-$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$shots"
+echo "No display: running on virtual display $DISPLAY; screenshots go to $shots"
+
+(cd data && exec ../build/orvenna) &
+pid=$!
+
+# Seconds after the window appears, and what each moment shows.
+moments=(4 12 21 26 40 57 61)
+names=(flight-start blossom dusk night late-night fireworks finale)
+for _ in $(seq 1 600); do
+  wid=$(xdotool search --name '^Orvenna$' 2>/dev/null | head -n1) && [ -n "$wid" ] && break
+  if ! kill -0 "$pid" 2>/dev/null; then status=0; wait "$pid" || status=$?; exit "$status"; fi
+  sleep 0.1
+done
+start=$(date +%s)
+for i in "${!moments[@]}"; do
+  while [ $(( $(date +%s) - start )) -lt "${moments[$i]}" ]; do
+    kill -0 "$pid" 2>/dev/null || break 2
+    sleep 0.2
+  done
+  file="$shots/$(printf '%02d' "${moments[$i]}")s-${names[$i]}.png"
+  import -display "$DISPLAY" -window root "$file" 2>/dev/null && echo "Saved $file"
+done
+sleep 4
+xdotool windowfocus --sync "$wid" key Escape 2>/dev/null || xdotool key --window "$wid" Escape 2>/dev/null || true
+status=0
+wait "$pid" || status=$?
+echo
+echo "Screenshots: $shots"
+exit "$status"
