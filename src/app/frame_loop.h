@@ -29,6 +29,7 @@ public:
 
     // Takes the start time from the clock; event windows count from it.
     void takeStartTime();
+    void setStartTime(float startTime) { startTime_ = startTime; }
     float startTime() const { return startTime_; }
 
     // Runs frames until the window is flagged to close.
