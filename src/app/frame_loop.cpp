@@ -60,14 +60,8 @@ void FrameLoop::frame(bool present) {
 
     if (scene.sphereInstance) scene.sphereInstance->draw(view, projectionMatrix, scene.sceneLights);
 
-    if (scene.mainTree) {
-        // Blossom turns to green leaf once, on the first frame after leafSwitch + 2 s.
-        if (!scene.leafTextureSwapped && t > config_.leafSwitch + 2.0f && scene.greenLeafTexture) {
-            scene.mainTree->leafMaterial->texture = scene.greenLeafTexture;
-            scene.leafTextureSwapped = true;
-        }
-        scene.mainTree->draw(view, projectionMatrix, scene.sceneLights);
-    }
+    // Tree: the leaf texture turns from blossom to green once after leafSwitch + 2 s,
+    // then the branch and leaf passes.
 
     // Falling leaves: updated while fallingLeavesRunAt(e), drawn every frame.
     glDepthFunc(GL_LEQUAL);

@@ -37,7 +37,6 @@ struct SceneState {
     std::shared_ptr<Shader> branchShader;
     std::shared_ptr<Material> leafMaterial;
     std::shared_ptr<Tree> mainTree;
-    bool leafTextureSwapped = false;
 
     // Falling leaves (setupFallingLeaves): the green-leaf texture the tree switches to
     // and the falling-leaves material the timeline darkens.
