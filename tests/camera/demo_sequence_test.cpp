@@ -120,7 +120,7 @@ TEST_F(Flight, F1EndsTheFlightAndStartsItAgainFromTheFirstMovement) {
     const Vec3 freeFront = normalize(camera.front);
 
     frame(1.0f / 60.0f, false);
-    const std::int64_t pressedAt = clock + ticksOf(1.0 / 60.0);
+    const std::int64_t pressedAt = clock + ticksOf(1.0f / 60.0f);
     frame(1.0f / 60.0f, true);
     EXPECT_EQ(out.str(), "Demo Started \nDemo ended \nDemo Started \n");
     EXPECT_TRUE(demo.active);
