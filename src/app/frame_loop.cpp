@@ -72,10 +72,10 @@ void FrameLoop::frame(bool present) {
 }
 
 void FrameLoop::moveCamera(float dt) {
-    const bool f1Held = window_.keys[kKeyF1];
-    if (demo_.toggle) demo_.toggle(f1Held);
-    if (demo_.active && demo_.active()) {
-        demo_.step(dt);
+    if (demo_) demoToggle_.update(window_.keys[kKeyF1], *demo_);
+    // Checked after the toggle, so F1 hands over to free-fly in the same frame.
+    if (demo_ && demo_->active) {
+        demo_->step(dt);
     } else {
         freeFlyStep(camera_, window_, dt, out_);
     }

@@ -1,11 +1,11 @@
 #pragma once
-#include <functional>
 #include <iostream>
 
 #include "app/camera.h"
 #include "app/clock.h"
 #include "app/frame_rate.h"
 #include "app/window_state.h"
+#include "camera/demo_sequence.h"
 
 namespace orv {
 
@@ -18,14 +18,9 @@ public:
     FrameLoop(const Config& config, WindowState& window, Camera& camera, Clock& clock,
               std::ostream& out = std::cout);
 
-    // While the scripted flight runs it moves the camera instead of the free-fly
-    // step. The hooks are called on F1 (toggle) and each frame (step).
-    struct DemoHooks {
-        std::function<bool()> active;
-        std::function<void(bool f1Held)> toggle;  // the F1 latch lives behind this
-        std::function<void(float dt)> step;
-    };
-    void setDemo(DemoHooks hooks) { demo_ = std::move(hooks); }
+    // While the scripted flight is active it moves the camera instead of the
+    // free-fly step; F1 toggles it.
+    void setDemo(DemoSequence* demo) { demo_ = demo; }
 
     // Takes the start time from the clock; event windows count from it.
     void takeStartTime();
@@ -52,7 +47,8 @@ private:
     Camera& camera_;
     Clock& clock_;
     std::ostream& out_;
-    DemoHooks demo_;
+    DemoSequence* demo_ = nullptr;
+    DemoToggle demoToggle_;
     float startTime_ = 0.0f;
     float previousTime_ = 0.0f;
     FrameRateCounter frameRate_;

@@ -87,3 +87,50 @@ TEST_F(FrameLoopTest, FrameLeavesDepthTestingOnWithLessEqual) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace orv;
+
+class FrameLoopWithFlight : public FrameLoopTest {
+protected:
+    std::int64_t ticks = 0;
+    std::ostringstream demoOut;
+    DemoSequence demo{cam, [this] { return ticks; }, demoOut};
+
+    void SetUp() override {
+        FrameLoopTest::SetUp();
+        loop.setDemo(&demo);
+    }
+};
+
+TEST_F(FrameLoopWithFlight, HoldingF1TogglesOnceAndHandsOverToFreeFly) {
+    demo.start();
+    frameAt(0.1);
+    const Vec3 flying = cam.position;
+    EXPECT_NE(flying, (Camera{}.position));  // the flight has moved the camera
+
+    window.keys[kKeyF1] = true;
+    window.keys[kKeyK] = true;
+    frameAt(0.2);
+    EXPECT_FALSE(demo.active);
+    EXPECT_NE(out.str(), "");  // free-fly in the same frame: K prints the pose
+    frameAt(0.3);
+    frameAt(0.4);
+    EXPECT_FALSE(demo.active);  // still held: no second toggle
+    window.keys[kKeyF1] = false;
+    frameAt(0.5);
+    window.keys[kKeyF1] = true;
+    frameAt(0.6);
+    EXPECT_TRUE(demo.active);
+    EXPECT_EQ(demoOut.str(), "Demo Started \nDemo ended \nDemo Started \n");
+}
+
+TEST_F(FrameLoopWithFlight, KPrintsNothingDuringTheFlight) {
+    demo.start();
+    window.keys[kKeyK] = true;
+    frameAt(0.1);
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
