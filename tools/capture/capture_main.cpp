@@ -5,10 +5,13 @@
 //
 //   orvenna_capture [--t SECONDS] [--e SECONDS] [--size WxH] [--out FILE.png]
 //                   [--camera X,Y,Z,YAW,PITCH | --look-from X,Y,Z --look-at X,Y,Z]
+//                   [--flight SECONDS]
 //
 // --t is the scene time (light and colour ramps, leaf texture), --e the time
 // since the start of the frame loop (fireworks and falling-leaves windows); e
-// defaults to t. Without a pose the camera is at its starting pose.
+// defaults to t. Without a pose the camera is at its starting pose; --flight
+// plays the scripted flight from that pose for the given seconds (at 60 frames a
+// second, in simulated time) and captures the camera where the flight has taken it.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -26,6 +29,7 @@
 #include "app/frame_loop.h"
 #include "app/globals.h"
 #include "app/scene_build.h"
+#include "camera/demo_sequence.h"
 #include "config/config.h"
 
 namespace {
@@ -58,12 +62,14 @@ struct Options {
     std::optional<std::vector<float>> pose;  // x, y, z, yaw, pitch
     std::optional<Vec3> lookFrom;
     std::optional<Vec3> lookAt;
+    std::optional<float> flight;
 };
 
 int usage(const std::string& problem) {
     std::cerr << "orvenna_capture: " << problem << "\n"
               << "usage: orvenna_capture [--t SECONDS] [--e SECONDS] [--size WxH] [--out FILE.png]\n"
-              << "                       [--camera X,Y,Z,YAW,PITCH | --look-from X,Y,Z --look-at X,Y,Z]\n";
+              << "                       [--camera X,Y,Z,YAW,PITCH | --look-from X,Y,Z --look-at X,Y,Z]\n"
+              << "                       [--flight SECONDS]\n";
     return 2;
 }
 
@@ -88,6 +94,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         else if (flag == "--camera" && (v = numbers(5, ','))) o.pose = v;
         else if (flag == "--look-from" && (v = numbers(3, ','))) o.lookFrom = Vec3{(*v)[0], (*v)[1], (*v)[2]};
         else if (flag == "--look-at" && (v = numbers(3, ','))) o.lookAt = Vec3{(*v)[0], (*v)[1], (*v)[2]};
+        else if (flag == "--flight" && (v = numbers(1, ',')) && (*v)[0] >= 0.0f && (*v)[0] <= 600.0f) o.flight = (*v)[0];
         else {
             problem = "bad option or value: " + std::string(flag) + " " + std::string(value);
             return std::nullopt;
@@ -154,6 +161,17 @@ int main(int argc, char** argv) {
         aimCamera(camera, *options->lookFrom, *options->lookAt);
     }
     camera.updateVectors();
+    std::optional<DemoSequence> flight;
+    std::int64_t flightTicks = 0;
+    if (options->flight) {
+        constexpr float dt = 1.0f / 60.0f;
+        flight.emplace(camera, [&flightTicks] { return flightTicks; });
+        flight->start();
+        for (float s = 0.0f; s < *options->flight && flight->active; s += dt) {
+            flightTicks += static_cast<std::int64_t>(dt * 1e7f);
+            flight->step(dt);
+        }
+    }
     camera.projection = projectionFor(config, options->width, options->height);
 
     buildScene();
@@ -162,6 +180,7 @@ int main(int argc, char** argv) {
     const float e = options->e.value_or(options->t);
     FixedClock clock(options->t);
     FrameLoop loop(config, windowState, camera, clock);
+    if (flight) loop.setDemo(&*flight);  // the flight keeps the camera where it took it
     loop.setStartTime(options->t - e);
     loop.setPreviousTime(options->t - 1.0f / 60.0f);
 
