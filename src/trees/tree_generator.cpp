@@ -74,7 +74,7 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
         switch (symbol) {
         case 'F':
             if (state.level > segmentLimit) break;
-            if (tree->branchMatrices.size() < kMaxTreeMatrices) {
+            if (tree->branchMatrices.size() < maxMatrices) {
                 tree->branchMatrices.push_back(placed(state.position, state.heading, state.scale));
             } else {
                 ++droppedSegments;
@@ -88,7 +88,7 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
             break;
         case 'L':
             if (state.level < leafLevel) break;
-            if (tree->leafMatrices.size() < kMaxTreeMatrices) {
+            if (tree->leafMatrices.size() < maxMatrices) {
                 tree->leafMatrices.push_back(placed(state.position, state.heading, {4.0f, 4.0f, 4.0f}));
             } else {
                 ++droppedLeaves;
@@ -113,7 +113,7 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
             break;
         }
         case '[':
-            if (stack.size() < kMaxTurtleStackDepth) {
+            if (stack.size() < maxStackDepth) {
                 stack.push_back(state);
             } else {
                 ++unsavedStates;
@@ -135,15 +135,15 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
     tree.reset();
 
     if (droppedSegments > 0) {
-        out << "Tree has more than " << kMaxTreeMatrices << " branch segments; " << droppedSegments
+        out << "Tree has more than " << maxMatrices << " branch segments; " << droppedSegments
             << " of them were left out." << std::endl;
     }
     if (droppedLeaves > 0) {
-        out << "Tree has more than " << kMaxTreeMatrices << " leaves; " << droppedLeaves
+        out << "Tree has more than " << maxMatrices << " leaves; " << droppedLeaves
             << " of them were left out." << std::endl;
     }
     if (stackOverflowed) {
-        out << "Tree string nests \"[\" deeper than " << kMaxTurtleStackDepth
+        out << "Tree string nests \"[\" deeper than " << maxStackDepth
             << "; the deeper branches go on from where their inner branch ended." << std::endl;
     }
 }

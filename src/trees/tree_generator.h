@@ -29,6 +29,9 @@ struct TreeGenerator {
     std::int32_t trunkMaxSpawnLevel = 52;
     float treeYPos = 18.7f;
     float treeScale = 0.05f;
+    // Bounds of this walk; tests lower them.
+    std::size_t maxMatrices = kMaxTreeMatrices;
+    std::size_t maxStackDepth = kMaxTurtleStackDepth;
     // "[" past the stack bound: their "]" leaves the state as it is.
     std::uint64_t unsavedStates = 0;
 
