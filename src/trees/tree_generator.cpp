@@ -1,5 +1,7 @@
 #include "trees/tree_generator.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "trees/tree.h"
@@ -13,6 +15,8 @@ std::uint64_t asLevel(std::int32_t setting) {
     // Sign-extended on purpose: a negative limit becomes a huge level.
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(setting));
 }
+
+Vec3 unit(Vec3 v) { return (1.0f / std::sqrt(dot(v, v))) * v; }
 
 // Right-handed rotation of v about the unit axis k, given the angle's cosine and sine.
 Vec3 rotated(Vec3 v, Vec3 k, float c, float s) {
@@ -54,6 +58,15 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
     tree->position = {0.0f, treeYPos, 0.0f};
     tree->scale = {treeScale, treeScale, treeScale};
 
+    // Each placeable symbol adds at most one matrix. Reserving that much up front
+    // avoids copying the lists as they grow; pages that stay unused cost nothing.
+    const auto reserveFor = [&](std::vector<Mat4>& list, char symbol) {
+        const auto wanted = static_cast<std::size_t>(std::count(symbols.begin(), symbols.end(), symbol));
+        list.reserve(std::min(list.size() + wanted, std::max(list.size(), maxMatrices)));
+    };
+    reserveFor(tree->branchMatrices, 'F');
+    reserveFor(tree->leafMatrices, 'L');
+
     const std::uint64_t segmentLimit = asLevel(trunkMaxSpawnLevel);
     const std::uint64_t leafLevel = asLevel(leafSpawnLevel);
     std::uint64_t droppedSegments = 0;
@@ -61,17 +74,39 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
     bool stackOverflowed = false;
 
     // No symbol changes the angle, so one cosine and sine serve the whole walk.
+    // A turn about heading or left leaves that vector where it is (a rotation
+    // keeps its axis), so only the other one is rotated.
     const float radians = state.angle * kDegreesToRadians;
     const float c = std::cos(radians);
     const float s = std::sin(radians);
-    const auto turn = [this, c](float sine, Vec3 axis) {
-        const Vec3 k = normalize(axis);
+    const auto turnHeading = [this, c](float sine) {
+        state.heading = rotated(state.heading, unit(state.left), c, sine);
+    };
+    const auto turnBoth = [this, c](float sine) {
+        const Vec3 k = unit(cross(state.heading, state.left));
         state.heading = rotated(state.heading, k, c, sine);
         state.left = rotated(state.left, k, c, sine);
     };
+    // Rolls come in runs ("/////") about the heading, which they do not move, so a
+    // run is one turn by its net angle. Short runs are the common case.
+    constexpr std::uint64_t kKeptRuns = 16;
+    std::array<float, kKeptRuns + 1> runCos{};
+    std::array<float, kKeptRuns + 1> runSin{};
+    for (std::uint64_t n = 0; n <= kKeptRuns; ++n) {
+        runCos[n] = std::cos(static_cast<float>(n) * radians);
+        runSin[n] = std::sin(static_cast<float>(n) * radians);
+    }
+    const auto roll = [&](std::int64_t net) {
+        if (net == 0) return;
+        const std::uint64_t n = net < 0 ? 0 - static_cast<std::uint64_t>(net) : static_cast<std::uint64_t>(net);
+        const float runRadians = static_cast<float>(net) * radians;
+        const float rc = n <= kKeptRuns ? runCos[n] : std::cos(runRadians);
+        const float rs = n <= kKeptRuns ? (net < 0 ? -runSin[n] : runSin[n]) : std::sin(runRadians);
+        state.left = rotated(state.left, unit(state.heading), rc, rs);
+    };
 
-    for (const char symbol : symbols) {
-        switch (symbol) {
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        switch (symbols[i]) {
         case 'F':
             if (state.level > segmentLimit) break;
             if (tree->branchMatrices.size() < maxMatrices) {
@@ -95,13 +130,23 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
             }
             ++state.level;
             break;
-        case '+': turn(-s, state.left); break;
-        case '-': turn(s, state.left); break;
-        case '&': turn(s, cross(state.heading, state.left)); break;
-        case '^': turn(-s, cross(state.heading, state.left)); break;
-        case '\\': turn(-s, state.heading); break;
-        case '/': turn(s, state.heading); break;
-        case '|': state.heading = -state.heading; break;
+        case '+': turnHeading(-s); break;
+        case '-': turnHeading(s); break;
+        case '&': turnBoth(s); break;
+        case '^': turnBoth(-s); break;
+        case '\\':
+        case '/': {
+            std::int64_t net = 0;
+            for (; i < symbols.size() && (symbols[i] == '/' || symbols[i] == '\\'); ++i) {
+                net += symbols[i] == '/' ? 1 : -1;
+            }
+            --i;  // back onto the run's last symbol; the loop steps past it
+            roll(net);
+            break;
+        }
+        case '|':
+            state.heading = -state.heading;
+            break;
         case '!':
             state.scale.x *= state.scaleFactor;
             state.scale.z *= state.scaleFactor;
@@ -127,7 +172,7 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
             } else if (!stack.empty()) {
                 state = stack.back();
                 stack.pop_back();
-            }
+                    }
             break;
         default: break;
         }

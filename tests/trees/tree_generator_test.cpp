@@ -117,12 +117,14 @@ TEST(TurtleTurns, EachSymbolTurnsHeadingAndLeft) {
     for (const Case& t : {Case{"+", {0, c, -0.5f}, kX}, Case{"-", {0, c, 0.5f}, kX},
                           Case{"&", {0.5f, c, 0}, {c, -0.5f, 0}}, Case{"^", {-0.5f, c, 0}, {c, 0.5f, 0}},
                           Case{"/", kY, {c, 0, -0.5f}}, Case{"\\", kY, {c, 0, 0.5f}},
-                          Case{"|", {0, -1, 0}, kX}, Case{"ABGS \t", kY, kX}, Case{"[&]", kY, kX}}) {
+                          Case{"|", {0, -1, 0}, kX}, Case{"ABGS \t", kY, kX}, Case{"[&]", kY, kX},
+                          // Runs of rolls: net 60 degrees, 13 · 30 = 390 and 24 · 30 = 720 degrees.
+                          Case{"/\\//", kY, {0.5f, 0, -c}}, Case{"/////////////", kY, {c, 0, -0.5f}},
+                          Case{"&////////////////////////F", {0.5f, c, 0}, {c, -0.5f, 0}}}) {
         SCOPED_TRACE(t.symbols);
         const Walk walk(t.symbols);
         expectNear(walk.generator.state.heading, t.heading);
         expectNear(walk.generator.state.left, t.left);
-        EXPECT_TRUE(walk.tree->branchMatrices.empty());
     }
 }
 
@@ -172,9 +174,11 @@ TEST(TurtleOrientation, RotationFromUpTurnsUpOntoTheDirection) {
     EXPECT_EQ(rotationFromUp(kY), Mat4::identity());
     EXPECT_EQ(rotationFromUp({1e-7f, 1.0f, -1e-7f}), Mat4::identity());
     for (const Vec3 d : {kX, Vec3{0, 0, -1}, normalize({1, 2, 3}), normalize({-0.2f, -1, 0.1f}),
-                         normalize({0.05f, -1, 0})}) {
+                         normalize({1e-3f, -1, 0})}) {
         const Mat4 r = rotationFromUp(d);
         expectNear(transformDirection(r, kY), d);
+        // The shortest turn: about (0, 1, 0) x d by the angle between them.
+        if (d.y > -0.9f) expectNear(r, rotate(Mat4::identity(), std::acos(d.y), {d.z, 0, -d.x}));
         // A rotation: orthonormal columns.
         const Vec3 c0 = transformDirection(r, kX), c1 = transformDirection(r, kY), c2 = transformDirection(r, kZ);
         EXPECT_NEAR(dot(c0, c1), 0.0f, kTolerance);
@@ -185,6 +189,8 @@ TEST(TurtleOrientation, RotationFromUpTurnsUpOntoTheDirection) {
     const Mat4 halfTurn = rotate(Mat4::identity(), 3.1415927f, kX);
     EXPECT_EQ(orientationFor({0, -1, 0}), halfTurn);
     EXPECT_EQ(orientationFor({-0.0f, -3, 0.0f}), halfTurn);
+    // So is down with components too small to give an axis.
+    EXPECT_EQ(rotationFromUp({1e-30f, -1, 0}), halfTurn);
 }
 
 TEST(TreeGeneration, DefaultTree) {
