@@ -1,6 +1,5 @@
 #include "trees/l_system.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "config/settings_text.h"

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
