@@ -16,9 +16,9 @@ namespace orv {
 struct Tree;
 
 // Bounds on what one walk may hold, whatever the string: each matrix list keeps
-// at most this many entries (256 MiB each), and "[" saves at most this many
-// states at once.
-inline constexpr std::size_t kMaxTreeMatrices = std::size_t{4} << 20;
+// at most this many entries (64 MiB each, uploaded every frame; the default tree
+// has some 86 thousand leaves), and "[" saves at most this many states at once.
+inline constexpr std::size_t kMaxTreeMatrices = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxTurtleStackDepth = std::size_t{1} << 20;
 
 struct TreeGenerator {
