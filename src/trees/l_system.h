@@ -15,8 +15,9 @@ namespace orv {
 // a step that would pass this size.
 inline constexpr std::size_t kMaxTreeStringBytes = std::size_t{256} << 20;  // 256 MiB
 
-// Steps that still change the string are carried out at most this many times,
-// which bounds the time a slowly growing or cycling system can take.
+// Steps that can still change the string (some symbol in it has a production)
+// are carried out at most this many times, which bounds the time that a slowly
+// growing or cycling system with a huge step count can take.
 inline constexpr std::uint64_t kMaxRewritingSteps = 1024;
 
 struct LSystem {
