@@ -1,0 +1,104 @@
+// Start-up cost of the tree: deriving the default string and turning it into
+// matrices, with plain copies of the string's bytes as the yardstick.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "trees/l_system.h"
+#include "trees/tree.h"
+#include "trees/tree_generator.h"
+#include "trees/tree_string.h"
+
+namespace {
+
+std::ostream& quiet() {
+    static std::ostream sink(nullptr);  // no buffer: everything written is dropped
+    return sink;
+}
+
+std::size_t defaultTreeLength() {
+    orv::LSystem system;
+    system.derive();
+    return system.current.size();
+}
+
+void DeriveDefaultTree(benchmark::State& state) {
+    for (auto _ : state) {
+        orv::LSystem system;
+        system.derive();
+        benchmark::DoNotOptimize(system.current.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(defaultTreeLength()));
+}
+BENCHMARK(DeriveDefaultTree)->Unit(benchmark::kMicrosecond);
+
+// What start-up runs: read the shipped file, then derive.
+void DeriveTreeStringFromFile(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string s = orv::deriveTreeString(ORVENNA_DATA_DIR "/treeconfig.txt", quiet());
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(DeriveTreeStringFromFile)->Unit(benchmark::kMicrosecond);
+
+// The nine plain rewriting steps, for comparison.
+void RewriteDefaultTreeStepByStep(benchmark::State& state) {
+    for (auto _ : state) {
+        orv::LSystem system;
+        for (int i = 0; i < 9; ++i) system.rewrite();
+        benchmark::DoNotOptimize(system.current.data());
+    }
+}
+BENCHMARK(RewriteDefaultTreeStepByStep)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the same number of bytes copied into a new string, as the
+// derivation has to create one.
+void CopySameBytesIntoNewString(benchmark::State& state) {
+    const std::string source(defaultTreeLength(), 'F');
+    for (auto _ : state) {
+        std::string copy;
+        copy.reserve(source.size());
+        copy.append(source.data(), source.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(source.size()));
+}
+BENCHMARK(CopySameBytesIntoNewString)->Unit(benchmark::kMicrosecond);
+
+// And a bare memcpy into a buffer that is already there.
+void MemcpySameBytes(benchmark::State& state) {
+    const std::string source(defaultTreeLength(), 'F');
+    std::string target(source.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(source.size()));
+}
+BENCHMARK(MemcpySameBytes)->Unit(benchmark::kMicrosecond);
+
+void GenerateDefaultTree(benchmark::State& state) {
+    orv::LSystem system;
+    system.derive();
+    std::size_t matrices = 0;
+    for (auto _ : state) {
+        auto tree = std::make_shared<orv::Tree>(orv::Vec3{}, orv::Vec3{0, 180, 0}, orv::Vec3{0.1f, 0.1f, 0.1f},
+                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        orv::TreeGenerator generator{orv::TreeGeometry{}};
+        generator.generate(tree, system.current, quiet());
+        matrices = tree->branchMatrices.size() + tree->leafMatrices.size();
+        benchmark::DoNotOptimize(tree.get());
+    }
+    state.counters["matrices"] = static_cast<double>(matrices);
+}
+BENCHMARK(GenerateDefaultTree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,86 @@
+// Arbitrary bytes as a tree configuration file, through both readers, a derivation
+// with a small size cap, and the generator. The derivation is also checked against
+// plain rewriting steps.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "trees/l_system.h"
+#include "trees/tree.h"
+#include "trees/tree_generator.h"
+
+namespace orv {
+// The draws live in the GL library, which the fuzzer does not link; these give
+// the instance and the tree their virtual tables. Nothing here draws.
+void Instance::draw(Mat4, Mat4, std::shared_ptr<LightCollection>) {}
+void Tree::draw(Mat4, Mat4, std::shared_ptr<LightCollection>) {}
+}  // namespace orv
+
+namespace {
+
+constexpr std::size_t kMaxBytes = 4096;
+
+const std::string& configPath() {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("orvenna_fuzz_treeconfig_" + std::to_string(std::random_device{}()) + ".txt"))
+            .string();
+    return path;
+}
+
+// The derivation's result as plain steps give it, within the same bounds.
+std::string rewrittenStepByStep(orv::LSystem system) {
+    const std::uint64_t steps = std::min<std::uint64_t>(system.iterations, orv::kMaxRewritingSteps);
+    for (std::uint64_t k = 0; k < steps; ++k) {
+        std::uint64_t nextSize = 0;
+        for (const char c : system.current) {
+            const auto it = system.rules.find(c);
+            nextSize += it == system.rules.end() ? 1 : it->second.size();
+        }
+        if (nextSize > kMaxBytes) break;
+        const std::string before = system.current;
+        system.rewrite();
+        if (system.current == before) break;  // no later step changes it either
+    }
+    return system.current;
+}
+
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    {
+        std::ofstream file(configPath(), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::ostringstream out;
+
+    orv::LSystem system(configPath(), out);
+    const std::string start = system.current;
+    const std::string expected = rewrittenStepByStep(system);
+    system.derive(kMaxBytes, out);
+    check(system.current == expected, "derivation matches plain rewriting");
+    check(system.current.size() <= std::max(kMaxBytes, start.size()), "derivation stays within its cap");
+
+    orv::TreeGenerator generator(configPath(), out);
+    generator.maxMatrices = 512;
+    generator.maxStackDepth = 64;
+    auto tree = std::make_shared<orv::Tree>(orv::Vec3{}, orv::Vec3{0, 180, 0}, orv::Vec3{0.1f, 0.1f, 0.1f}, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr, nullptr);
+    generator.generate(tree, system.current, out);
+    check(tree->branchMatrices.size() <= 512 && tree->leafMatrices.size() <= 512, "matrix lists stay bounded");
+    check(generator.stack.size() <= 64, "stack stays bounded");
+    check(generator.tree == nullptr, "generator lets the tree go");
+    return 0;
+}

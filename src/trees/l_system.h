@@ -1,0 +1,46 @@
+#pragma once
+// The tree's L-system: a starting string, one production per symbol and a number
+// of parallel rewriting steps. Deterministic and context-free: the same file
+// always yields the same string.
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <unordered_map>
+
+namespace orv {
+
+// The string a derivation may produce at most. A user's file can ask for any
+// number of steps and the string grows geometrically, so rewriting stops before
+// a step that would pass this size.
+inline constexpr std::size_t kMaxTreeStringBytes = std::size_t{256} << 20;  // 256 MiB
+
+// Steps that can still change the string (some symbol in it has a production)
+// are carried out at most this many times, which bounds the time that a slowly
+// growing or cycling system with a huge step count can take.
+inline constexpr std::uint64_t kMaxRewritingSteps = 1024;
+
+struct LSystem {
+    std::unordered_map<char, std::string> rules;  // production per symbol
+    std::string current = "B";                    // the starting string, then the rewritten one
+    std::uint64_t iterations = 9;                 // rewriting steps to apply
+
+    LSystem();  // the default system
+    // Runs the rule reader on the tree configuration file; never fails, every
+    // problem is reported on out and defaults stand in.
+    explicit LSystem(const std::string& path, std::ostream& out = std::cout);
+
+    // One parallel rewriting step of current, in place.
+    void rewrite();
+
+    // The same result as calling rewrite() `iterations` times, bounded: before a
+    // step whose string would pass maxBytes, or past kMaxRewritingSteps changing
+    // steps, it stops with one line on out and keeps the string reached.
+    // Stops early, silently, once no step can change the string any more.
+    void derive(std::size_t maxBytes = kMaxTreeStringBytes, std::ostream& out = std::cout);
+};
+
+// The twelve productions of the default tree.
+std::unordered_map<char, std::string> defaultTreeRules();
+
+}  // namespace orv

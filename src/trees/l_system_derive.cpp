@@ -1,0 +1,170 @@
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "trees/l_system.h"
+
+namespace orv {
+
+// The derivation never builds the intermediate strings. Since rewriting is
+// context-free, the string after k steps is the concatenation of the k-step
+// expansions of the starting symbols, and the k-step expansion of a symbol is the
+// concatenation of the (k-1)-step expansions of its production. The lengths of
+// these expansions are computed step by step first, which finds the last step that
+// stays within the size cap without allocating anything. Then the final string is
+// written once: the first occurrence of each (symbol, step) expansion is built
+// recursively, every later one is copied from that first occurrence. Nearly all
+// bytes are thus written by large copies.
+
+namespace {
+
+using Lengths = std::array<std::uint64_t, 256>;
+using SymbolSet = std::bitset<256>;
+
+constexpr std::uint64_t kNotWritten = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t saturatingMulAdd(std::uint64_t sum, std::uint64_t count, std::uint64_t length,
+                               std::uint64_t limit) {
+    if (length != 0 && count > limit / length) return limit;
+    return std::min(limit, sum + count * length);
+}
+
+std::string describeBytes(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+struct Expander {
+    // Productions of the symbols that change under rewriting. A production equal to
+    // its own symbol changes nothing and is treated as no production at all.
+    std::array<std::string_view, 256> production{};
+    std::array<bool, 256> rewrites{};
+    // Per rewriting symbol: how often each distinct symbol occurs in its production.
+    std::array<std::vector<std::pair<unsigned char, std::uint64_t>>, 256> symbolCounts;
+    std::array<SymbolSet, 256> successors;  // symbols one step of each symbol can yield
+
+    std::vector<Lengths> length;                      // [step][symbol]: length of the expansion
+    std::vector<std::array<std::uint64_t, 256>> at;   // [step][symbol]: offset of its first copy
+    std::string out;
+
+    explicit Expander(const std::unordered_map<char, std::string>& rules) {
+        for (const auto& [symbol, text] : rules) {
+            const auto s = static_cast<unsigned char>(symbol);
+            if (text.size() == 1 && text.front() == symbol) continue;
+            production[s] = text;
+            rewrites[s] = true;
+            std::array<std::uint64_t, 256> counts{};
+            for (const char c : text) ++counts[static_cast<unsigned char>(c)];
+            for (unsigned d = 0; d < 256; ++d) {
+                if (counts[d] == 0) continue;
+                symbolCounts[s].emplace_back(static_cast<unsigned char>(d), counts[d]);
+                successors[s].set(d);
+            }
+        }
+        for (unsigned s = 0; s < 256; ++s) {
+            if (!rewrites[s]) successors[s].set(s);
+        }
+    }
+
+    void emit(unsigned char symbol, std::size_t step) {
+        if (step == 0 || !rewrites[symbol]) {
+            out.push_back(static_cast<char>(symbol));
+            return;
+        }
+        const std::uint64_t size = length[step][symbol];
+        if (size == 0) return;
+        std::uint64_t& first = at[step][symbol];
+        if (first != kNotWritten) {
+            // The source lies wholly before the end, and the capacity was reserved,
+            // so this copy never reallocates under itself.
+            out.append(out.data() + first, size);
+            return;
+        }
+        first = out.size();
+        if (step == 1) {
+            out.append(production[symbol]);
+            return;
+        }
+        for (const char c : production[symbol]) emit(static_cast<unsigned char>(c), step - 1);
+    }
+};
+
+}  // namespace
+
+void LSystem::derive(std::size_t maxBytes, std::ostream& log) {
+    Expander ex(rules);
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(maxBytes, std::numeric_limits<std::uint64_t>::max() / 2) + 1;
+
+    Lengths startCount{};
+    SymbolSet present;
+    for (const char c : current) {
+        const auto s = static_cast<unsigned char>(c);
+        ++startCount[s];
+        present.set(s);
+    }
+
+    Lengths ones;
+    ones.fill(1);
+    ex.length.push_back(ones);
+
+    std::uint64_t steps = 0;
+    for (std::uint64_t k = 1; k <= iterations; ++k) {
+        bool anyRewrites = false;
+        for (unsigned s = 0; s < 256 && !anyRewrites; ++s) anyRewrites = present[s] && ex.rewrites[s];
+        if (!anyRewrites) break;  // every further step gives the same string
+
+        if (k > kMaxRewritingSteps) {
+            log << "Tree rewriting is limited to " << kMaxRewritingSteps << " steps that change the string; keeping "
+                << "the string of step " << steps << " of " << iterations << "." << std::endl;
+            break;
+        }
+
+        const Lengths& previous = ex.length.back();
+        Lengths next;
+        for (unsigned s = 0; s < 256; ++s) {
+            if (!ex.rewrites[s]) {
+                next[s] = 1;
+                continue;
+            }
+            std::uint64_t sum = 0;
+            for (const auto& [d, count] : ex.symbolCounts[s]) sum = saturatingMulAdd(sum, count, previous[d], limit);
+            next[s] = sum;
+        }
+        std::uint64_t total = 0;
+        for (unsigned s = 0; s < 256; ++s) {
+            if (startCount[s] != 0) total = saturatingMulAdd(total, startCount[s], next[s], limit);
+        }
+        if (total > maxBytes) {
+            log << "Tree string would exceed " << describeBytes(maxBytes) << " at rewriting step " << k << " of "
+                << iterations << "; keeping the string of step " << steps << "." << std::endl;
+            break;
+        }
+
+        SymbolSet reached;
+        for (unsigned s = 0; s < 256; ++s) {
+            if (present[s]) reached |= ex.successors[s];
+        }
+        present = reached;
+        ex.length.push_back(next);
+        steps = k;
+    }
+    if (steps == 0) return;
+
+    std::array<std::uint64_t, 256> unwritten;
+    unwritten.fill(kNotWritten);
+    ex.at.assign(steps + 1, unwritten);
+    std::uint64_t total = 0;
+    for (unsigned s = 0; s < 256; ++s) total += startCount[s] * ex.length[steps][s];
+    ex.out.reserve(total);
+    for (const char c : current) ex.emit(static_cast<unsigned char>(c), steps);
+    current = std::move(ex.out);
+}
+
+}  // namespace orv

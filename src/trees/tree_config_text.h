@@ -1,0 +1,31 @@
+#pragma once
+// The part of the tree configuration file that both of its readers share: the
+// progress line, the scan that sorts lines into settings, rules and bad lines,
+// and the failure messages. Each reader runs its own scan and prints its own
+// messages, so a faulty file is reported once per reader.
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace orv {
+
+inline constexpr std::string_view kTreeConfigErrorPrefix = "Error while loading tree config: ";
+inline constexpr std::string_view kTreeConfigBadLinesMessage =
+    "Warning: tree config file included bad lines, those lines were ignored.";
+
+using TreeSettings = std::unordered_map<std::string, std::string>;
+
+// Called for every rule line with the text before and after the first "->".
+// Returns false when the rule is not acceptable; the line then counts as bad.
+using TreeRuleHandler = std::function<bool(std::string_view predecessor, std::string_view production)>;
+
+// Writes "Loading tree config.", reads every line of the file at path, stores
+// settings (a later key replaces an earlier one) and hands rules to onRule. After
+// the whole file, reports a missing file or any bad line in the two-line form.
+// Returns false if the file could not be opened.
+bool scanTreeConfig(const std::string& path, std::ostream& out, TreeSettings& settings,
+                    const TreeRuleHandler& onRule);
+
+}  // namespace orv

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "temp_file.h"
+#include "trees/l_system.h"
+#include "trees/tree_string.h"
+
+namespace orv {
+namespace {
+
+LSystem makeSystem(std::string start, std::unordered_map<char, std::string> rules, std::uint64_t iterations) {
+    LSystem system;
+    system.current = std::move(start);
+    system.rules = std::move(rules);
+    system.iterations = iterations;
+    return system;
+}
+
+std::string rewrittenStepByStep(LSystem system) {
+    for (std::uint64_t i = 0; i < system.iterations; ++i) system.rewrite();
+    return system.current;
+}
+
+TEST(Rewrite, IsParallel) {
+    LSystem system = makeSystem("X", {{'X', "F[+X][-X]"}, {'F', "FF"}}, 3);
+    for (int i = 0; i < 3; ++i) system.rewrite();
+    EXPECT_EQ(system.current, "FFFF[+FF[+F[+X][-X]][-F[+X][-X]]][-FF[+F[+X][-X]][-F[+X][-X]]]");
+    EXPECT_EQ(system.current.size(), 62u);
+
+    // The F that F's production writes waits for the next step.
+    LSystem selfCopy = makeSystem("F", {{'F', "S/////F"}, {'S', "F"}}, 2);
+    selfCopy.rewrite();
+    EXPECT_EQ(selfCopy.current, "S/////F");
+    selfCopy.rewrite();
+    EXPECT_EQ(selfCopy.current, "F/////S/////F");
+}
+
+TEST(Rewrite, DefaultSystemGrowsAsDocumented) {
+    LSystem system;
+    std::vector<std::size_t> lengths;
+    for (int i = 0; i < 9; ++i) {
+        system.rewrite();
+        lengths.push_back(system.current.size());
+    }
+    EXPECT_EQ(lengths[0], 8u);
+    EXPECT_EQ(lengths[1], 52u);
+    EXPECT_EQ(lengths[2], 252u);
+    EXPECT_EQ(lengths[8], 1151332u);
+    const std::string& s = system.current;
+    EXPECT_EQ(std::count(s.begin(), s.end(), '|'), 1);
+    EXPECT_EQ(s.substr(s.size() - 41), "|!FFFFFFFFFFFFF'FFFFFFFFFFF'FFFFFFFFFFFFF");
+}
+
+// The bounded derivation must give exactly what the plain steps give.
+struct DeriveCase {
+    const char* name;
+    LSystem system;
+};
+
+class DeriveMatchesRewrite : public ::testing::TestWithParam<DeriveCase> {};
+
+TEST_P(DeriveMatchesRewrite, ForEverySystem) {
+    LSystem system = GetParam().system;
+    const std::string expected = rewrittenStepByStep(system);
+    std::ostringstream out;
+    system.derive(kMaxTreeStringBytes, out);
+    EXPECT_EQ(system.current, expected);
+    EXPECT_EQ(out.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, DeriveMatchesRewrite,
+    ::testing::Values(DeriveCase{"DefaultTree", LSystem{}},
+                      DeriveCase{"Branching", makeSystem("X", {{'X', "F[+X][-X]"}, {'F', "FF"}}, 6)},
+                      DeriveCase{"ZeroSteps", makeSystem("X", {{'X', "FF"}}, 0)},
+                      DeriveCase{"EmptyStart", makeSystem("", {{'X', "FF"}}, 5)},
+                      DeriveCase{"SeveralStartSymbolsAndBlanks", makeSystem("A B A", {{'A', "AB"}, {'B', "A"}}, 7)},
+                      DeriveCase{"SymbolsWithoutProductionStay", makeSystem("[X]q", {{'X', "F[X]"}}, 4)},
+                      DeriveCase{"ErasingProductions", makeSystem("ABA", {{'A', "BCB"}, {'B', ""}, {'C', "A"}}, 5)},
+                      DeriveCase{"IdentityProduction", makeSystem("FAF", {{'F', "F"}, {'A', "FA"}}, 4)},
+                      DeriveCase{"Cycle", makeSystem("AB", {{'A', "B"}, {'B', "A"}}, 5)},
+                      DeriveCase{"HighBytes", makeSystem("\xff\x01", {{'\xff', "\x01\xff\x80"}, {'\x01', ""}}, 6)}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Derive, StopsBeforeAStepThatWouldPassTheCap) {
+    LSystem system;  // 8, 52, 252, then 1076 characters
+    system.iterations = 1000000;
+    std::ostringstream out;
+    system.derive(300, out);
+    EXPECT_EQ(out.str(), "Tree string would exceed 300 bytes at rewriting step 4 of 1000000; keeping the string of step 3.\n");
+    LSystem threeSteps;
+    threeSteps.iterations = 3;
+    EXPECT_EQ(system.current, rewrittenStepByStep(threeSteps));
+
+    // A cap that the last step just meets is not passed.
+    LSystem exact;
+    exact.iterations = 3;
+    std::ostringstream quiet;
+    exact.derive(252, quiet);
+    EXPECT_EQ(quiet.str(), "");
+    EXPECT_EQ(exact.current.size(), 252u);
+}
+
+TEST(Derive, StringsThatStopChangingEndEarlyAndSilently) {
+    for (LSystem system : {makeSystem("FAF", {{'A', "A"}}, 2000000000), makeSystem("G", {{'F', "FF"}}, 2000000000),
+                           makeSystem("A", {{'A', "B"}, {'B', "C"}}, 2000000000)}) {
+        const std::string expected = system.rules.count('B') ? "C" : system.current;
+        std::ostringstream out;
+        system.derive(kMaxTreeStringBytes, out);
+        EXPECT_EQ(system.current, expected);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST(Derive, StepsThatKeepChangingTheStringAreLimited) {
+    LSystem system = makeSystem("F", {{'F', "FG"}}, 2000000000);  // one more G per step
+    std::ostringstream out;
+    system.derive(kMaxTreeStringBytes, out);
+    EXPECT_EQ(out.str(), "Tree rewriting is limited to 1024 steps that change the string; keeping the string of "
+                         "step 1024 of 2000000000.\n");
+    EXPECT_EQ(system.current, "F" + std::string(1024, 'G'));
+}
+
+TEST(DeriveTreeString, ReadsTheFileAndRewrites) {
+    const TempFile file("startingSymbol=X\niterations=3\nX->F[+X][-X]\nF->FF\n");
+    std::ostringstream out;
+    EXPECT_EQ(deriveTreeString(file.path(), out),
+              "FFFF[+FF[+F[+X][-X]][-F[+X][-X]]][-FF[+F[+X][-X]][-F[+X][-X]]]");
+    EXPECT_EQ(out.str(), "Loading tree config.\n");
+
+    const TempFile empty("startingSymbol=\nF->FF\n");
+    EXPECT_EQ(deriveTreeString(empty.path(), out), "");
+
+    const TempFile negative("startingSymbol=X\niterations=-1\nX->XX\n");
+    EXPECT_EQ(deriveTreeString(negative.path(), out), "X");
+}
+
+TEST(DeriveTreeString, AMillionStepsOfTheDefaultTreeStopAtTheCap) {
+    const TempFile file("iterations=1000000\n");
+    std::ostringstream out;
+    const std::string result = deriveTreeString(file.path(), out);
+    EXPECT_EQ(out.str(), "Loading tree config.\nTree string would exceed 256 MiB at rewriting step 13 of 1000000; "
+                         "keeping the string of step 12.\n");
+    EXPECT_LE(result.size(), kMaxTreeStringBytes);
+    EXPECT_GT(result.size(), kMaxTreeStringBytes / 8);
+    EXPECT_EQ(result.back(), 'F');
+}
+
+}  // namespace
+}  // namespace orv
