@@ -1,5 +1,7 @@
 #include "app/scene_build.h"
 
+#include "trees/tree_string.h"
+
 namespace orv {
 
 void buildScene() {
@@ -8,6 +10,7 @@ void buildScene() {
     // 3. sky
     // 4. fireworks
     // 5. tree string from the tree configuration
+    deriveTreeString();
     // 6. tree scene
     // 7. falling leaves and petals
 }
