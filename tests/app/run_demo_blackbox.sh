@@ -82,7 +82,7 @@ check_normal_run
 [ "$(first_lines 3)" = "Loading config.
 Error while loading config: Could not open file at: ./config.txt
 Will proceed to load default values for unhandled variables." ] || fail "first lines: $(first_lines 3)"
-expect_in_order "Loading config\." "OpenGL version: .*" "Demo Started " $'\r'"FPS: [0-9]+"
+expect_in_order "Loading config\." "Loading tree config\." "OpenGL version: .*" "Demo Started " $'\r'"FPS: [0-9]+"
 [ $failures -eq 0 ] && passed=$((passed + 1))
 
 # (b) a bad line, then a valid leafSwitch: one warning after the whole file.
