@@ -23,8 +23,12 @@ void Instance::draw(Mat4 view, Mat4 projection, std::shared_ptr<LightCollection>
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Back faces culled, counter-clockwise front faces (GL defaults).
     glEnable(GL_CULL_FACE);
-    glBindVertexArray(mesh->vertexArray);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indexCount), GL_UNSIGNED_INT, nullptr);
+    // A mesh whose file could not be opened has no vertex array; a core context
+    // rejects any draw without one, even of zero indices.
+    if (mesh->vertexArray != 0) {
+        glBindVertexArray(mesh->vertexArray);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indexCount), GL_UNSIGNED_INT, nullptr);
+    }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     // Depth test and blending stay on; the program stays current.

@@ -165,10 +165,10 @@ int main(int argc, char** argv) {
 
     const std::vector<float> craters = craterShading(makeCraters());
 
-    const V3 dustBright{0.80, 0.50, 0.32};
-    const V3 dustMid{0.66, 0.34, 0.19};
-    const V3 basalt{0.33, 0.17, 0.11};
-    const V3 rust{0.55, 0.22, 0.10};
+    const V3 dustBright{0.93, 0.62, 0.42};
+    const V3 dustMid{0.82, 0.45, 0.27};
+    const V3 basalt{0.42, 0.23, 0.15};
+    const V3 rust{0.70, 0.30, 0.14};
     const V3 ice{0.93, 0.91, 0.88};
 
     std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
@@ -189,8 +189,8 @@ int main(int argc, char** argv) {
             c = light * c;
 
             // Ice caps with ragged, dusty edges; the southern one smaller.
-            const double capEdge = (p.y > 0 ? 0.972 : 0.984) + 0.008 * fbm(p, 5, 6.0, 53u);
-            const double cap = smoothstep(capEdge, capEdge + 0.006, std::abs(p.y));
+            const double capEdge = (p.y > 0 ? 0.988 : 0.992) + 0.004 * fbm(p, 5, 14.0, 53u);
+            const double cap = smoothstep(capEdge, capEdge + 0.003, std::abs(p.y));
             c = mix(c, (0.9 + 0.1 * grit) * ice, cap * 0.9);
 
             unsigned char* out = &pixels[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
