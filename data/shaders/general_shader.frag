@@ -9,7 +9,11 @@
 //   2  point: light from its position in every direction, fading gently with
 //      distance.
 // Every light adds its ambient colour; material.ambient is the object's own
-// base level (the timeline darkens it at dusk).
+// base level (the timeline darkens it at dusk). Up to kMaxLights lights count.
+//
+// Any vertex stage paired with this one outputs worldPosition, worldNormal
+// (world space, need not be unit), uv and the flat eyePosition (camera position
+// in world space).
 
 struct Material {
     vec3 ambient;
