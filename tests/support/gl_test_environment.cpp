@@ -49,7 +49,11 @@ public:
     void TearDown() override {
         if (window) glfwDestroyWindow(window);
         window = nullptr;
-        glfwTerminate();
+        // No glfwTerminate: it unloads the GL driver, and the driver's own caches
+        // (filled by mipmap generation, for one) then look leaked to
+        // LeakSanitizer once their owner's memory is unmapped. The process ends
+        // right after this anyway.
+
     }
 };
 

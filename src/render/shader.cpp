@@ -1,0 +1,102 @@
+#include "render/shader.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "render/shader_files.h"
+
+namespace orv {
+
+namespace {
+
+std::string readOrReport(const char* path) {
+    try {
+        return readFileContents(path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Failed to read shader file: %s\n", e.what());
+        return {};
+    }
+}
+
+// The driver may return a log after success too (warnings); print it whenever
+// there is one.
+void printLogIfAny(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram) {
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    } else {
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    }
+    if (length <= 0) return;
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    if (isProgram) {
+        glGetProgramInfoLog(object, length, nullptr, log.data());
+    } else {
+        glGetShaderInfoLog(object, length, nullptr, log.data());
+    }
+    std::printf("%s\n", log.data());
+}
+
+void compileAndLog(GLuint stage, const char* path, const std::string& source) {
+    std::printf("Compiling shader: %s\n", path);
+    const char* text = source.c_str();
+    glShaderSource(stage, 1, &text, nullptr);
+    glCompileShader(stage);
+    GLint status = GL_FALSE;
+    glGetShaderiv(stage, GL_COMPILE_STATUS, &status);  // the log is the only report
+    printLogIfAny(stage, false);
+}
+
+}  // namespace
+
+Shader::Shader(const char* vertexPath, const char* fragmentPath) {
+    const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    const std::string vertexSource = readOrReport(vertexPath);
+    const std::string fragmentSource = readOrReport(fragmentPath);
+
+    compileAndLog(vertex, vertexPath, vertexSource);
+    compileAndLog(fragment, fragmentPath, fragmentSource);
+
+    std::printf("Creating program\n");
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    printLogIfAny(program, true);
+
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
+Shader::~Shader() {
+    if (program != 0) glDeleteProgram(program);
+}
+
+std::uint32_t compileShaderStage(const char* path, std::uint32_t stageType) {
+    const std::string source = loadShaderSource(path);
+    const GLuint stage = glCreateShader(stageType);
+    const char* text = source.c_str();
+    glShaderSource(stage, 1, &text, nullptr);
+    glCompileShader(stage);
+    GLint status = GL_FALSE;
+    glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
+    if (status == GL_FALSE) {
+        char log[512] = {};
+        glGetShaderInfoLog(stage, sizeof log, nullptr, log);
+        std::fprintf(stderr, "Error compiling shader: %s\n%s\n", path, log);
+        glDeleteShader(stage);
+        return 0;
+    }
+    return stage;
+}
+
+}  // namespace orv

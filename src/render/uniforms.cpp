@@ -1,0 +1,23 @@
+#include "render/uniforms.h"
+
+#include <GL/glew.h>
+
+namespace orv {
+
+void setUniform(std::uint32_t program, const std::string& name, Vec3 value) {
+    glUniform3f(glGetUniformLocation(program, name.c_str()), value.x, value.y, value.z);
+}
+
+void setUniform(std::uint32_t program, const std::string& name, float value) {
+    glUniform1f(glGetUniformLocation(program, name.c_str()), value);
+}
+
+void setUniform(std::uint32_t program, const std::string& name, std::int32_t value) {
+    glUniform1i(glGetUniformLocation(program, name.c_str()), value);
+}
+
+void setUniform(std::uint32_t program, const std::string& name, const Mat4& value) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name.c_str()), 1, GL_FALSE, value.data());
+}
+
+}  // namespace orv

@@ -1,0 +1,18 @@
+#pragma once
+// Uniform sets on the current program. Every set looks its location up by name
+// and does not check it: a name the program does not declare gives -1, which GL
+// ignores silently.
+#include <cstdint>
+#include <string>
+
+#include "render/matrix.h"
+
+namespace orv {
+
+void setUniform(std::uint32_t program, const std::string& name, Vec3 value);
+void setUniform(std::uint32_t program, const std::string& name, float value);
+void setUniform(std::uint32_t program, const std::string& name, std::int32_t value);
+// Column-major, not transposed.
+void setUniform(std::uint32_t program, const std::string& name, const Mat4& value);
+
+}  // namespace orv

@@ -1,0 +1,44 @@
+#include "render/shader_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace orv {
+namespace {
+
+const std::string kCrlf = std::string(ORVENNA_TEST_DIR) + "/fixtures/crlf_shader.vert";
+const std::string kMissing = std::string(ORVENNA_TEST_DIR) + "/fixtures/no_such_shader.vert";
+
+TEST(ShaderFiles, RawReadKeepsEveryByteAndTextReadDropsCarriageReturns) {
+    EXPECT_EQ(readFileContents(kCrlf.c_str()), "#version 460 core\r\nvoid main() {\r\n}\r\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadShaderSource(kCrlf.c_str()), "#version 460 core\nvoid main() {\n}\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(ShaderFiles, RawReadOfMissingFileThrowsTheSystemReasonWithThePath) {
+    try {
+        readFileContents(kMissing.c_str());
+        FAIL() << "no exception";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
+        EXPECT_NE(std::string(e.what()).find(kMissing), std::string::npos) << e.what();
+    }
+}
+
+TEST(ShaderFiles, RawReadOfDirectoryFailsInsteadOfReadingGarbage) {
+    EXPECT_THROW(readFileContents(ORVENNA_TEST_DIR), std::system_error);
+}
+
+TEST(ShaderFiles, TextReadOfMissingFileReportsAndGivesEmptyText) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadShaderSource(kMissing.c_str()), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open shader file: " + kMissing + "\n");
+}
+
+}  // namespace
+}  // namespace orv
