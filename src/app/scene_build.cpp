@@ -1,18 +1,17 @@
 #include "app/scene_build.h"
 
+#include "render/scene_setup.h"
 #include "trees/tree_string.h"
 
 namespace orv {
 
 void buildScene() {
-    // 1. lights and light collections
-    // 2. general program and the textured sphere
-    // 3. sky
-    // 4. fireworks
-    // 5. tree string from the tree configuration
+    buildLights();
+    buildGeneralScene();  // its texture is the first: it turns on the decoder's flip
+    // The sky comes here, then the fireworks.
     deriveTreeString();
-    // 6. tree scene
-    // 7. falling leaves and petals
+    // Then the tree scene, which runs the turtle on the tree string, and the
+    // falling leaves and petals.
 }
 
 }  // namespace orv
