@@ -22,8 +22,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== Sanitizer build and tests"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVENNA_SANITIZE=ON -DORVENNA_BENCHMARKS=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
-LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
+ASAN_OPTIONS="detect_leaks=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 

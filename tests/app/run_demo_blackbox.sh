@@ -19,7 +19,7 @@ run_case() {
   cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$work"/ 2>/dev/null
   cp "$data"/treeconfig.txt "$work"/ 2>/dev/null
   if [ "$2" != "-" ]; then printf '%s' "$2" > "$work/config.txt"; fi
-  (cd "$work" && exec "$binary" > stdout.txt 2> stderr.txt) &
+  (cd "$work" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$binary" > stdout.txt 2> stderr.txt) &
   local pid=$!
   # Wait for the window, focus it and press Escape.
   local wid=""
@@ -47,6 +47,7 @@ run_case() {
   out=$(cat "$work/stdout.txt"; printf x)  # keep trailing line feeds
   out=${out%x}
   err=$(cat "$work/stderr.txt")
+  [ "$status" -eq 0 ] || [ -z "$err" ] || echo "[$case_name] stderr: $err" | head -n 40
   rm -rf "$work"
 }
 
