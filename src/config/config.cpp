@@ -27,19 +27,6 @@ std::string loadPairs(const std::string& path, std::unordered_map<std::string, s
     return {};
 }
 
-template <typename Field, typename Parse>
-void fill(const std::unordered_map<std::string, std::string>& pairs, const char* key, Field& field,
-          Parse parse, std::ostream& out) {
-    const auto it = pairs.find(key);
-    if (it == pairs.end()) return;
-    const auto result = parse(it->second);
-    if (result.error) {
-        reportLoadFailure(out, kErrorPrefix, conversionFailureMessage(key, it->second, *result.error));
-        return;
-    }
-    field = result.value;
-}
-
 }  // namespace
 
 Config::Config() : Config(kConfigPath) {}
@@ -49,12 +36,12 @@ Config::Config(const std::string& path, std::ostream& out) {
     if (const std::string failure = loadPairs(path, rawPairs); !failure.empty()) {
         reportLoadFailure(out, kErrorPrefix, failure);
     }
-    fill(rawPairs, "width", width, parseLeadingInt, out);
-    fill(rawPairs, "height", height, parseLeadingInt, out);
-    fill(rawPairs, "nearZ", nearZ, parseLeadingFloat, out);
-    fill(rawPairs, "farZ", farZ, parseLeadingFloat, out);
-    fill(rawPairs, "FOV", FOV, parseLeadingFloat, out);
-    fill(rawPairs, "leafSwitch", leafSwitch, parseLeadingFloat, out);
+    convertSetting(rawPairs, "width", width, parseLeadingInt, out, kErrorPrefix);
+    convertSetting(rawPairs, "height", height, parseLeadingInt, out, kErrorPrefix);
+    convertSetting(rawPairs, "nearZ", nearZ, parseLeadingFloat, out, kErrorPrefix);
+    convertSetting(rawPairs, "farZ", farZ, parseLeadingFloat, out, kErrorPrefix);
+    convertSetting(rawPairs, "FOV", FOV, parseLeadingFloat, out, kErrorPrefix);
+    convertSetting(rawPairs, "leafSwitch", leafSwitch, parseLeadingFloat, out, kErrorPrefix);
     if (const auto it = rawPairs.find("treeConfigPath"); it != rawPairs.end()) treeConfigPath = it->second;
 }
 

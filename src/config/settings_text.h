@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace orv {
 
@@ -49,7 +50,30 @@ std::string conversionFailureMessage(std::string_view key, std::string_view valu
 // about defaults. Flushed.
 void reportLoadFailure(std::ostream& out, std::string_view errorPrefix, std::string_view message);
 
+// Settings read from a file: value text by key text.
+using SettingsMap = std::unordered_map<std::string, std::string>;
+
+// Converts the value stored under key, if any, into field with parse
+// (parseLeadingInt or parseLeadingFloat). A value that does not convert is
+// reported in the two-line form under errorPrefix and field keeps its value.
+template <typename Field, typename Parse>
+void convertSetting(const SettingsMap& settings, const std::string& key, Field& field, Parse parse,
+                    std::ostream& out, std::string_view errorPrefix);
+
 inline constexpr std::string_view kDefaultsLine =
     "Will proceed to load default values for unhandled variables.";
+
+template <typename Field, typename Parse>
+void convertSetting(const SettingsMap& settings, const std::string& key, Field& field, Parse parse,
+                    std::ostream& out, std::string_view errorPrefix) {
+    const auto it = settings.find(key);
+    if (it == settings.end()) return;
+    const auto result = parse(it->second);
+    if (result.error) {
+        reportLoadFailure(out, errorPrefix, conversionFailureMessage(key, it->second, *result.error));
+        return;
+    }
+    field = result.value;
+}
 
 }  // namespace orv

@@ -9,13 +9,15 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "config/settings_text.h"
+
 namespace orv {
 
 inline constexpr std::string_view kTreeConfigErrorPrefix = "Error while loading tree config: ";
 inline constexpr std::string_view kTreeConfigBadLinesMessage =
     "Warning: tree config file included bad lines, those lines were ignored.";
 
-using TreeSettings = std::unordered_map<std::string, std::string>;
+using TreeSettings = SettingsMap;
 
 // Called for every rule line with the text before and after the first "->".
 // Returns false when the rule is not acceptable; the line then counts as bad.
