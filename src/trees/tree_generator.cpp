@@ -172,7 +172,7 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
             } else if (!stack.empty()) {
                 state = stack.back();
                 stack.pop_back();
-                    }
+            }
             break;
         default: break;
         }
