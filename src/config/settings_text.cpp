@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/text_file.h"
+
 namespace orv {
 
 LineKind classifyLine(std::string_view line, bool rulesAllowed) {
@@ -22,15 +24,16 @@ SplitLine splitAtFirst(std::string_view line, std::string_view separator) {
 }
 
 bool forEachLine(const std::string& path, const std::function<void(std::string_view)>& onLine) {
-    std::ifstream in(path);
-    if (!in.is_open()) return false;
+    std::ifstream in;
+    if (!openTextFile(in, path)) return false;
     std::string line;
     while (std::getline(in, line)) {
         std::string_view view = line;
-        if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+        // A carriage return belongs to the line end only when a line feed follows.
+        if (!in.eof() && !view.empty() && view.back() == '\r') view.remove_suffix(1);
         onLine(view);
     }
-    return true;
+    return !in.bad();
 }
 
 IntResult parseLeadingInt(std::string_view text) {

@@ -6,13 +6,14 @@
 #include <iostream>
 
 #include "render/mesh_data.h"
+#include "platform/text_file.h"
 #include "render/obj_parser.h"
 
 namespace orv {
 
 Mesh::Mesh(const char* path) {
-    std::ifstream in(path);
-    if (!in) {
+    std::ifstream in;
+    if (!openTextFile(in, path)) {
         std::cout << "Failed to open file at: " << path << '\n';
         return;
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/text_file.h"
+
 namespace orv {
 
 namespace {
@@ -42,8 +44,8 @@ std::string readFileContents(const char* path) {
 }
 
 std::string loadShaderSource(const char* path) {
-    std::ifstream in(path);
-    if (!in) {
+    std::ifstream in;
+    if (!openTextFile(in, path)) {
         std::cerr << "Failed to open shader file: " << path << '\n';
         return {};
     }

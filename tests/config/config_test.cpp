@@ -48,6 +48,14 @@ TEST_F(ConfigFile, MissingFileReportsTheOpenFailureAndKeepsDefaults) {
     EXPECT_TRUE(c.rawPairs.empty());
 }
 
+TEST_F(ConfigFile, UnreadablePathIsReportedLikeAMissingFile) {
+    const std::string directory = std::filesystem::temp_directory_path().string();
+    const Config c(directory, out);
+    EXPECT_EQ(out.str(), "Loading config.\n" + kOpenFailure + directory + "\n" +
+                             "Will proceed to load default values for unhandled variables.\n");
+    expectDefaults(c);
+}
+
 TEST_F(ConfigFile, EmptyAndCommentOnlyFilesGiveDefaultsSilently) {
     for (const char* text : {"", "# a comment\n\n#width=5\n", "\r\n#x\r\n"}) {
         out.str("");
@@ -90,6 +98,7 @@ TEST_F(ConfigFile, LineSyntax) {
         {"FOV=60=70\n", "FOV", "60=70"},        // only the first "=" splits
         {"fov=10\r\n", "fov", "10"},            // CR before LF is not part of the line
         {" #x=1\n", " #x", "1"},                // not a comment: it starts with a blank
+        {"a=1\r", "a", "1\r"},                  // no line feed follows: the CR stays
     };
     for (const Case& tc : cases) {
         out.str("");

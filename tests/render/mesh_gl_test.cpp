@@ -81,15 +81,17 @@ TEST(Mesh, ObjFileIsUploadedWithTheVertexLayoutAndItsMessages) {
     EXPECT_EQ(usage, GL_STATIC_DRAW);
 }
 
-TEST(Mesh, MissingFileLeavesAnEmptyMesh) {
-    const std::string path = fixture("no_such_model.obj");
-    testing::internal::CaptureStdout();
-    const Mesh mesh(path.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open file at: " + path + "\n");
-    EXPECT_EQ(mesh.vertexArray, 0u);
-    EXPECT_EQ(mesh.vertexBuffer, 0u);
-    EXPECT_EQ(mesh.indexBuffer, 0u);
-    EXPECT_EQ(mesh.indexCount, 0u);
+TEST(Mesh, MissingOrUnreadableFileLeavesAnEmptyMesh) {
+    // A directory opens on some systems and fails only when read.
+    for (const std::string& path : {fixture("no_such_model.obj"), std::string(ORVENNA_TEST_DIR)}) {
+        testing::internal::CaptureStdout();
+        const Mesh mesh(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open file at: " + path + "\n");
+        EXPECT_EQ(mesh.vertexArray, 0u);
+        EXPECT_EQ(mesh.vertexBuffer, 0u);
+        EXPECT_EQ(mesh.indexBuffer, 0u);
+        EXPECT_EQ(mesh.indexCount, 0u);
+    }
 }
 
 TEST(Mesh, FileWithoutFacesGetsEmptyBuffers) {
