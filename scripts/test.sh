@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (unit, GL, black-box) on
-# a virtual display of its own, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target briefly.
+# Installs what is missing, builds, and runs each fuzz target briefly, then every
+# test (unit, GL, black-box) under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then in the Release build; the GL tests run on a virtual display of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,10 +14,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 source scripts/xvfb.sh
 start_xvfb
 
-echo "== Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVENNA_TESTS=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+echo "== Fuzz targets"
+bash scripts/fuzz.sh 5
 
 echo "== Sanitizer build and tests"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVENNA_SANITIZE=ON -DORVENNA_BENCHMARKS=OFF >/dev/null
@@ -26,8 +24,8 @@ ASAN_OPTIONS="detect_leaks=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-echo "== Fuzz targets"
-bash scripts/fuzz.sh 5
-
-# CTest's own summary closes each run above; repeat the overall verdict plainly.
-echo "All test stages passed."
+# Last, so that CTest's summary of the Release tests closes the output.
+echo "== Release build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVENNA_TESTS=ON >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"

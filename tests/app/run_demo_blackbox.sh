@@ -71,6 +71,8 @@ check_normal_run() {
   esac
   [ "$(printf '%s' "$out" | tail -c 1)" != $'\n' ] || fail "line feed after the average"
   grep -q '^OpenGL version: 4\.6' <<< "$out" || fail "no 'OpenGL version: 4.6' line"
+  expect_in_order "Loading config\." "Compiling shader: \./shaders/general_shader\.vert" "Creating program" \
+    "Loading tree config\." "OpenGL version: .*" "Demo Started " $'\r'"FPS: [0-9]+"
 }
 
 first_lines() { printf '%s' "$out" | head -n "$1"; }
@@ -83,7 +85,6 @@ check_normal_run
 [ "$(first_lines 3)" = "Loading config.
 Error while loading config: Could not open file at: ./config.txt
 Will proceed to load default values for unhandled variables." ] || fail "first lines: $(first_lines 3)"
-expect_in_order "Loading config\." "Loading tree config\." "OpenGL version: .*" "Demo Started " $'\r'"FPS: [0-9]+"
 [ $failures -eq 0 ] && passed=$((passed + 1))
 
 # (b) a bad line, then a valid leafSwitch: one warning after the whole file.
