@@ -14,10 +14,7 @@ bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
         glfwTerminate();
         return false;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 6);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    requestCoreContext();
 
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     state.window = glfwCreateWindow(cfg.width, cfg.height, "Orvenna", monitor, nullptr);
@@ -44,6 +41,13 @@ bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
     glViewport(0, 0, state.framebufferWidth, state.framebufferHeight);
     glfwSetWindowUserPointer(state.window, &state);
     return true;
+}
+
+void requestCoreContext() {
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 6);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
 }
 
 void closeWindow(WindowState& state) {

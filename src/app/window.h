@@ -13,6 +13,10 @@ struct Config;
 // releases what exists and returns false.
 bool openWindow(WindowState& state, const Config& config, std::ostream& out);
 
+// Asks GLFW for the OpenGL 4.6 core, forward-compatible context of every window
+// the system opens (the demo's, the capture tool's, the GL tests').
+void requestCoreContext();
+
 // Destroys the window and terminates GLFW. Everything holding GL objects must be
 // released before this.
 void closeWindow(WindowState& state);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/window.h"
+
 namespace orv::test {
 
 namespace {
@@ -29,10 +31,7 @@ class GlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(glfwInit()) << "glfwInit failed (is DISPLAY set?)";
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 6);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        orv::requestCoreContext();
         glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         window = glfwCreateWindow(256, 256, "gl test", nullptr, nullptr);

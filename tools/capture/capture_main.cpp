@@ -29,6 +29,7 @@
 #include "app/frame_loop.h"
 #include "app/globals.h"
 #include "app/scene_build.h"
+#include "app/window.h"
 #include "camera/demo_sequence.h"
 #include "config/config.h"
 
@@ -128,10 +129,7 @@ int main(int argc, char** argv) {
         std::cerr << "Error Initializing GLFW\n";
         return EXIT_FAILURE;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 6);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    requestCoreContext();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     windowState.window = glfwCreateWindow(64, 64, "Orvenna capture", nullptr, nullptr);
     if (!windowState.window) {
