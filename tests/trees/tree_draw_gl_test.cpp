@@ -5,10 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/frame_capture.h"
+#include "app/frame_loop.h"
 #include "app/globals.h"
+#include "app/scene_build.h"
 #include "config/config.h"
 #include "render/light.h"
 #include "render/material.h"
@@ -403,6 +407,52 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
     tree->leafMaterial->texture = bark;
     drawMainTree(swapAt + 10.0f, view, scene.sceneLights);
     EXPECT_EQ(tree->leafMaterial->texture, bark);
+}
+
+// The demo's own start-up and frame: the tree stands on top of the planet, its
+// trunk reaching down to the surface and a blossoming crown above.
+TEST(DemoFrame, TreeStandsOnTopOfThePlanet) {
+    constexpr int kWidth = 320, kHeight = 180;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(ORVENNA_DATA_DIR);
+    testing::internal::CaptureStdout();
+    buildScene();
+    testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(previous);
+
+    Camera cam;  // the starting pose
+    cam.projection = projectionFor(config, kWidth, kHeight);
+    WindowState window;
+    window.window = test::glTestWindow();
+    FixedClock clock(5.0);  // daylight, blossom
+    std::ostringstream quiet;
+    FrameLoop loop(config, window, cam, clock, quiet);
+    const Image image = renderFrame(loop, kWidth, kHeight);
+
+    const Mat4 clip = product(cam.projection, lookAt(cam.position, cam.front, cam.up));
+    const auto pixelAt = [&](Vec3 world) {
+        const float w = clip(0, 3) * world.x + clip(1, 3) * world.y + clip(2, 3) * world.z + clip(3, 3);
+        const Vec3 ndc = (1.0f / w) * transformPoint(clip, world);
+        return image.pixel(static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth),
+                           static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight));
+    };
+    // The trunk, between the tree's origin and the surface, against the sky.
+    for (const float y : {15.5f, 17.0f, 18.5f}) {
+        const std::uint8_t* p = pixelAt({0, y, 0});
+        EXPECT_GT(p[0] + p[1] + p[2], 30) << "trunk at y = " << y;
+        EXPECT_GE(p[0], p[2]) << "brown bark at y = " << y;
+    }
+    // Blossom all around a point inside the crown.
+    int pink = 0;
+    const Vec3 crown{0, 22.0f, 0};
+    for (const float dy : {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f}) {
+        for (const float dx : {-1.2f, -0.6f, 0.0f, 0.6f, 1.2f}) {
+            const std::uint8_t* p = pixelAt(crown + Vec3{dx, dy, 0});
+            pink += p[0] > 120 && p[0] > p[1] + 15 && p[2] > p[1] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(pink, 12);
+    scene.release();
 }
 
 }  // namespace

@@ -74,19 +74,29 @@ Bounds checkCommon(const Model& model) {
     return b;
 }
 
-TEST(TreeModels, BranchSegmentIsARoundLimbOneStepLong) {
+TEST(TreeModels, BranchSegmentIsARoundLimbOneStepLongWithAClosedTop) {
     const Model model = load("tree.obj");
     const Bounds b = checkCommon(model);
     EXPECT_FLOAT_EQ(b.low.y, 0.0f);
-    EXPECT_FLOAT_EQ(b.high.y, 2.0f);  // step_size 2 ÷ scale_y 1
+    bool topRing = false;
     for (std::size_t i = 0; i < model.vertexCount(); ++i) {
         const Vec3 p = model.position(i), n = model.normal(i);
         const float radius = std::hypot(p.x, p.z);
-        EXPECT_NEAR(radius, 0.5f, 0.05f) << "vertex " << i;
-        // Smooth, outward, across the axis.
-        EXPECT_NEAR(n.y, 0.0f, 1e-5f);
-        EXPECT_GT(dot(n, Vec3{p.x, 0.0f, p.z}) / radius, 0.95f) << "vertex " << i;
+        // The side reaches one turtle step (step_size 2 ÷ scale_y 1) so the next
+        // segment starts where it ends; above it only the top closes the limb.
+        if (p.y <= 2.0f) {
+            EXPECT_NEAR(radius, 0.5f, 0.05f) << "vertex " << i;
+            EXPECT_NEAR(n.y, 0.0f, 1e-5f) << "smooth along the side";
+        } else {
+            EXPECT_LE(radius, 0.5f) << "vertex " << i;
+        }
+        topRing = topRing || (p.y == 2.0f && radius > 0.45f);
+        // Outward from the axis.
+        const Vec3 axis{0.0f, std::min(p.y, 2.0f), 0.0f};
+        EXPECT_GT(dot(n, p - axis), 0.0f) << "vertex " << i;
     }
+    EXPECT_TRUE(topRing);
+    EXPECT_GT(b.high.y, 2.0f) << "the top is closed";
 }
 
 TEST(TreeModels, LeafGrowsFromItsStemAndCoversTheTexture) {

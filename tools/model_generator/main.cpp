@@ -20,11 +20,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Branch segment: an open cylinder. Few sides keep the default tree's 13
-// thousand segments cheap on a software renderer; smooth normals hide the edges.
+// Branch segment: a cylinder with a low cap on top. Few sides keep the default
+// tree's 13 thousand segments cheap on a software renderer; smooth normals hide
+// the edges and make the cap read as a dome. The cap closes the end of a limb
+// and fills the wedge that opens where the next segment starts at an angle or
+// thinner; inside a straight limb the next segment hides it. The bottom stays
+// open: it always sits on a cap. More dome rings round the cap further, at
+// about 20 triangles each.
 constexpr int kSides = 10;
 constexpr double kRadius = 0.5;
 constexpr double kLength = 2.0;
+constexpr double kDomeHeight = 1.0;
+constexpr int kDomeRings = 1;  // rings from the rim to the top, the top point excluded: a cone
+constexpr double kDomeBand = 0.2;  // texture height the dome covers
 
 // Leaf: a square on its stem, folded slightly along the midrib so the two halves
 // catch the light differently.
@@ -73,34 +81,62 @@ bool write(const std::string& path, const char* comment, const Obj& obj) {
     return std::fclose(file) == 0 && written;
 }
 
-Obj branchSegment() {
-    Obj obj;
-    // Column i runs up the side at angle 2πi/sides; the last column repeats the
-    // first with u = 1 so the texture wraps once around without a seam.
-    for (int i = 0; i <= kSides; ++i) {
-        const double a = 2 * kPi * i / kSides;
-        const double c = std::cos(a), s = std::sin(a);
-        obj.positions.push_back({kRadius * c, 0.0, -kRadius * s});
-        obj.positions.push_back({kRadius * c, kLength, -kRadius * s});
-        obj.normals.push_back({c, 0.0, -s});
-        const double u = static_cast<double>(i) / kSides;
-        obj.uvs.push_back({u, 0.0});
-        obj.uvs.push_back({u, 1.0});
-    }
-    for (int i = 0; i < kSides; ++i) {
-        const int b0 = 2 * i, t0 = 2 * i + 1, b1 = 2 * i + 2, t1 = 2 * i + 3;
-        const int n0 = i, n1 = i + 1 == kSides ? 0 : i + 1;
-        // Counter-clockwise seen from outside: the outside is the front face.
-        obj.triangle({{b0, b0, n0}, {b1, b1, n1}, {t1, t1, n1}});
-        obj.triangle({{b0, b0, n0}, {t1, t1, n1}, {t0, t0, n0}});
-    }
-    obj.normals.pop_back();  // the repeated column shares the first normal
-    return obj;
-}
-
 V3 unit(V3 v) {
     const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / l, v.y / l, v.z / l};
+}
+
+Obj branchSegment() {
+    Obj obj;
+    // Rings from the bottom up: the cylinder's two, then the dome's, an
+    // ellipsoid quarter (radius kRadius, height kDomeHeight) whose rim meets the
+    // cylinder's top with the same normals. Column i runs up at angle 2πi/sides;
+    // the last column repeats the first with u = 1 so the texture wraps once
+    // around without a seam.
+    struct Ring {
+        double radius, y, v, normalOut, normalUp;
+    };
+    std::vector<Ring> rings = {{kRadius, 0.0, 0.0, 1.0, 0.0}, {kRadius, kLength, 1.0, 1.0, 0.0}};
+    for (int k = 1; k < kDomeRings; ++k) {
+        const double phi = kPi / 2 * k / kDomeRings;
+        const V3 n = unit({kDomeHeight * std::cos(phi), 0.0, kRadius * std::sin(phi)});
+        // The dome takes a narrow band below the top of the texture.
+        rings.push_back({kRadius * std::cos(phi), kLength + kDomeHeight * std::sin(phi), 1.0 - kDomeBand * k / kDomeRings,
+                         n.x, n.z});
+    }
+    const int columns = kSides + 1;
+    for (const Ring& r : rings) {
+        for (int i = 0; i < columns; ++i) {
+            const double a = 2 * kPi * i / kSides;
+            const double c = std::cos(a), s = std::sin(a);
+            obj.positions.push_back({r.radius * c, r.y, -r.radius * s});
+            obj.uvs.push_back({static_cast<double>(i) / kSides, r.v});
+            if (i < kSides) obj.normals.push_back({r.normalOut * c, r.normalUp, -r.normalOut * s});
+        }
+    }
+    // Counter-clockwise seen from outside: the outside is the front face.
+    for (int k = 0; k + 1 < static_cast<int>(rings.size()); ++k) {
+        for (int i = 0; i < kSides; ++i) {
+            const int b0 = k * columns + i, b1 = b0 + 1, t0 = b0 + columns, t1 = t0 + 1;
+            const int n0 = k * kSides + i, n1 = k * kSides + (i + 1) % kSides;
+            const int m0 = n0 + kSides, m1 = n1 + kSides;
+            obj.triangle({{b0, b0, n0}, {b1, b1, n1}, {t1, t1, m1}});
+            obj.triangle({{b0, b0, n0}, {t1, t1, m1}, {t0, t0, m0}});
+        }
+    }
+    // The top point closes the dome.
+    const int top = static_cast<int>(obj.positions.size());
+    obj.positions.push_back({0.0, kLength + kDomeHeight, 0.0});
+    obj.uvs.push_back({0.5, 1.0 - kDomeBand});
+    obj.normals.push_back({0.0, 1.0, 0.0});
+    const int topNormal = static_cast<int>(obj.normals.size()) - 1;
+    const int last = static_cast<int>(rings.size()) - 1;
+    for (int i = 0; i < kSides; ++i) {
+        const int b0 = last * columns + i, b1 = b0 + 1;
+        const int n0 = last * kSides + i, n1 = last * kSides + (i + 1) % kSides;
+        obj.triangle({{b0, b0, n0}, {b1, b1, n1}, {top, top, topNormal}});
+    }
+    return obj;
 }
 
 Obj leaf() {
@@ -127,7 +163,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const bool ok = write(folder + "/tree.obj", "Orvenna branch segment: open cylinder along +y, length 2, radius 0.5",
+    const bool ok = write(folder + "/tree.obj", "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
                           branchSegment()) &&
                     write(folder + "/leaf.obj", "Orvenna leaf: folded square on its stem at the origin, along +y",
                           leaf());

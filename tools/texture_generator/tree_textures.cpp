@@ -115,8 +115,8 @@ Image bark() {
 Image blossom() {
     constexpr int kSize = 128;
     Image image(kSize, kSize, 4);
-    const Rgb paleTip{1.0, 0.90, 0.93};
-    const Rgb pinkBase{0.96, 0.62, 0.74};
+    const Rgb paleTip{0.98, 0.74, 0.82};
+    const Rgb pinkBase{0.90, 0.46, 0.62};
     const Rgb centre{0.78, 0.30, 0.42};
     const Rgb stamen{0.98, 0.86, 0.40};
     const double radius = 0.47;  // of the image size
