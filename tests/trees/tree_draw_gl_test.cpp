@@ -362,7 +362,7 @@ TEST_F(TreeSceneTest, TransparentLeafTexelsWriteNoDepth) {
     // The blossom's centre is opaque; the quad's corners are transparent.
     const auto [cx, cy] = pixelOf(eye, {0, 1, 0});
     EXPECT_TRUE(frame.drawn(cx, cy));
-    const auto [kx, ky] = pixelOf(eye, {0.95f, 1.95f, 0.16f});
+    const auto [kx, ky] = pixelOf(eye, {0.95f, 1.95f, 0});
     EXPECT_FALSE(frame.drawn(kx, ky)) << "a transparent corner hides what is behind it";
 }
 

@@ -102,18 +102,17 @@ TEST(TreeModels, BranchSegmentIsARoundLimbOneStepLongWithAClosedTop) {
 TEST(TreeModels, LeafGrowsFromItsStemAndCoversTheTexture) {
     const Model model = load("leaf.obj");
     const Bounds b = checkCommon(model);
-    bool stemAtOrigin = false;
     float lowU = 1, highU = 0, lowV = 1, highV = 0;
     for (std::size_t i = 0; i < model.vertexCount(); ++i) {
-        stemAtOrigin = stemAtOrigin || model.position(i) == Vec3{0, 0, 0};
         lowU = std::min(lowU, model.u(i)), highU = std::max(highU, model.u(i));
         lowV = std::min(lowV, model.v(i)), highV = std::max(highV, model.v(i));
         EXPECT_GT(model.normal(i).z, 0.9f) << "a leaf faces +z";
     }
-    EXPECT_TRUE(stemAtOrigin);
+    // The stem, the middle of the bottom edge, at the origin.
     EXPECT_FLOAT_EQ(b.low.y, 0.0f);
-    EXPECT_NEAR(b.high.y, 1.0f, 0.2f);
     EXPECT_NEAR(b.low.x, -b.high.x, 1e-6f) << "symmetric about the midrib";
+    EXPECT_NEAR(b.low.z, 0.0f, 0.1f);
+    EXPECT_NEAR(b.high.y, 1.0f, 0.2f);
     EXPECT_EQ(lowU, 0.0f);
     EXPECT_EQ(highU, 1.0f);
     EXPECT_EQ(lowV, 0.0f);

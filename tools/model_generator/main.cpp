@@ -34,10 +34,10 @@ constexpr double kDomeHeight = 1.0;
 constexpr int kDomeRings = 1;  // rings from the rim to the top, the top point excluded: a cone
 constexpr double kDomeBand = 0.2;  // texture height the dome covers
 
-// Leaf: a square on its stem, folded slightly along the midrib so the two halves
-// catch the light differently.
+// Leaf: a flat square on its stem, two triangles. The default tree has 86
+// thousand leaves: a fold along the midrib (two more triangles) cost a quarter
+// of the leaf pass on a software renderer for a barely visible difference.
 constexpr double kLeafSize = 1.0;
-constexpr double kFold = 0.08;  // how far the outer edges rise toward +z
 
 struct V3 {
     double x, y, z;
@@ -142,16 +142,12 @@ Obj branchSegment() {
 Obj leaf() {
     Obj obj;
     const double h = kLeafSize / 2;
-    // Midrib from the stem (0, 0) to the tip (0, 1); the outer edges raised by kFold.
-    obj.positions = {{0, 0, 0}, {0, kLeafSize, 0}, {-h, 0, kFold}, {-h, kLeafSize, kFold},
-                     {h, 0, kFold}, {h, kLeafSize, kFold}};
-    obj.uvs = {{0.5, 0}, {0.5, 1}, {0, 0}, {0, 1}, {1, 0}, {1, 1}};
-    // Each half faces +z, tilted toward the midrib: a shallow cup.
-    obj.normals = {unit({kFold, 0, h}), unit({-kFold, 0, h})};
-    obj.triangle({{2, 2, 0}, {0, 0, 0}, {1, 1, 0}});
-    obj.triangle({{2, 2, 0}, {1, 1, 0}, {3, 3, 0}});
-    obj.triangle({{0, 0, 1}, {4, 4, 1}, {5, 5, 1}});
-    obj.triangle({{0, 0, 1}, {5, 5, 1}, {1, 1, 1}});
+    // The stem at the middle of the bottom edge; the texture's bottom there too.
+    obj.positions = {{-h, 0, 0}, {h, 0, 0}, {h, kLeafSize, 0}, {-h, kLeafSize, 0}};
+    obj.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    obj.normals = {{0, 0, 1}};  // the front faces +z
+    obj.triangle({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}});
+    obj.triangle({{0, 0, 0}, {2, 2, 0}, {3, 3, 0}});
     return obj;
 }
 
@@ -165,7 +161,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const bool ok = write(folder + "/tree.obj", "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
                           branchSegment()) &&
-                    write(folder + "/leaf.obj", "Orvenna leaf: folded square on its stem at the origin, along +y",
+                    write(folder + "/leaf.obj", "Orvenna leaf: square on its stem at the origin, along +y",
                           leaf());
     if (!ok) {
         std::fprintf(stderr, "Could not write the models into %s\n", folder.c_str());
