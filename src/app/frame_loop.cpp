@@ -13,6 +13,7 @@
 #include "render/light.h"
 #include "render/material.h"
 #include "trees/tree.h"
+#include "trees/tree_scene.h"
 
 namespace orv {
 
@@ -62,6 +63,7 @@ void FrameLoop::frame(bool present) {
 
     // Tree: the leaf texture turns from blossom to green once after leafSwitch + 2 s,
     // then the branch and leaf passes.
+    if (scene.mainTree) drawMainTree(t, view, scene.sceneLights);
 
     // Falling leaves: updated while fallingLeavesRunAt(e), drawn every frame.
     glDepthFunc(GL_LEQUAL);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "app/frame_loop.h"
 #include "app/globals.h"
@@ -68,7 +69,10 @@ protected:
 float luminance(const std::uint8_t* p) { return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]; }
 
 TEST_F(CapturedFrame, PlanetFromTheStartingPose) {
+    // The ray-cast knows only the planet: the tree stays out of this frame.
+    const auto tree = std::exchange(scene.mainTree, nullptr);
     const Image image = capture(5.0f);  // daylight, no flare
+    scene.mainTree = tree;
     int planetPixels = 0, mismatches = 0;
     float redSum = 0.0f, redSquares = 0.0f;
     long red = 0, green = 0, blue = 0;

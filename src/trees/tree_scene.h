@@ -1,0 +1,35 @@
+#pragma once
+// Start-up and per-frame steps of the scene's one tree.
+#include <memory>
+
+#include "render/matrix.h"
+
+namespace orv {
+
+struct LightCollection;
+struct Texture;
+struct Tree;
+
+// Whether drawMainTree has given the tree its green leaves. Starts false, turns
+// true once and is never reset, so the swap happens in one frame of the run.
+extern bool mainTreeLeavesSwapped;
+
+// Loads the tree's programs, meshes, textures and materials, creates the tree
+// and grows it from treeString with the geometry of config.treeConfigPath.
+// Fills scene.leafShader, scene.branchShader, scene.leafMaterial and
+// scene.mainTree. Needs the GL context; run from the data folder, after
+// deriveTreeString().
+void buildTreeScene();
+
+// Gives tree its green leaves if that has not happened yet (swapped false), time
+// is later than leafSwitch + 2 s and the green texture exists; records the swap
+// in swapped.
+void swapLeavesOnce(Tree& tree, float time, float leafSwitch, const std::shared_ptr<Texture>& greenLeaves,
+                    bool& swapped);
+
+// The frame's tree step: the one-time leaf swap against config.leafSwitch and
+// scene.greenLeafTexture, then the draw with projectionMatrix. Needs
+// scene.mainTree.
+void drawMainTree(float time, Mat4 view, std::shared_ptr<LightCollection> lights);
+
+}  // namespace orv
