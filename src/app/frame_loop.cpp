@@ -47,16 +47,18 @@ void FrameLoop::frame(bool present) {
 
     const Mat4 view = lookAt(camera_.position, camera_.front, camera_.up);
     projectionMatrix = camera_.projection;
-    applyTimeline(t);
+    const TimelineValues timeline = applyTimeline(t);
 
-    // Sky: drawn first, with the day/night mix of the timeline.
+    // Sky: drawn first, with the day/night mix timeline.skyMix.
+    (void)timeline;
 
     const float e = static_cast<float>(clock_.seconds() - static_cast<double>(startTime_));
-    // Fireworks: updated while fireworksRunAt(e), drawn every frame with depth
-    // testing off.
+    // Fireworks update: while fireworksRunAt(e), the four systems in creation order, with dt.
     (void)e;
+
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
+    // Fireworks draw: the four systems in creation order.
     glEnable(GL_DEPTH_TEST);
 
     if (scene.sphereInstance) scene.sphereInstance->draw(view, projectionMatrix, scene.sceneLights);
@@ -65,9 +67,11 @@ void FrameLoop::frame(bool present) {
     // then the branch and leaf passes.
     if (scene.mainTree) drawMainTree(t, view, scene.sceneLights);
 
-    // Falling leaves: updated while fallingLeavesRunAt(e), drawn every frame.
+    // Falling leaves update: while fallingLeavesRunAt(e), with dt.
+
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_DEPTH_TEST);
+    // Falling leaves draw.
 
     if (present) glfwSwapBuffers(window_.window);
     previousTime_ = t;
@@ -83,7 +87,7 @@ void FrameLoop::moveCamera(float dt) {
     }
 }
 
-void FrameLoop::applyTimeline(float t) {
+TimelineValues FrameLoop::applyTimeline(float t) {
     const TimelineValues v = evaluateTimeline(t, config_.leafSwitch);
     if (scene.sunLight) scene.sunLight->diffuse = grey(v.sunDiffuse);
     if (scene.fireworksLight1) {
@@ -97,6 +101,7 @@ void FrameLoop::applyTimeline(float t) {
     if (scene.mainTree && scene.mainTree->material) scene.mainTree->material->ambient = grey(v.branchAmbient);
     if (scene.leafMaterial) scene.leafMaterial->ambient = grey(v.leafAmbient);
     if (scene.fallingLeavesMaterial) scene.fallingLeavesMaterial->ambient = grey(v.leafAmbient);
+    return v;
 }
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include "app/camera.h"
 #include "app/clock.h"
 #include "app/frame_rate.h"
+#include "app/timeline.h"
 #include "app/window_state.h"
 #include "camera/demo_sequence.h"
 
@@ -40,7 +41,7 @@ public:
 
 private:
     void moveCamera(float dt);
-    void applyTimeline(float t);
+    TimelineValues applyTimeline(float t);
 
     const Config& config_;
     WindowState& window_;

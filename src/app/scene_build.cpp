@@ -9,10 +9,14 @@ namespace orv {
 void buildScene() {
     buildLights();
     buildGeneralScene();  // its texture is the first: it turns on the decoder's flip
-    // The sky comes here, then the fireworks.
+    // Sky.
+
+    // Fireworks.
+
     deriveTreeString();
     buildTreeScene();  // runs the turtle on the tree string
-    // Then the falling leaves and petals.
+    // Falling leaves and petals.
+
 }
 
 }  // namespace orv
