@@ -9,6 +9,7 @@
 #include "app/input.h"
 #include "app/timeline.h"
 #include "config/config.h"
+#include "effects/skybox.h"
 #include "render/instance.h"
 #include "render/light.h"
 #include "render/material.h"
@@ -49,8 +50,7 @@ void FrameLoop::frame(bool present) {
     projectionMatrix = camera_.projection;
     const TimelineValues timeline = applyTimeline(t);
 
-    // Sky: drawn first, with the day/night mix timeline.skyMix.
-    (void)timeline;
+    if (scene.skybox) scene.skybox->draw(view, timeline.skyMix);
 
     const float e = static_cast<float>(clock_.seconds() - static_cast<double>(startTime_));
     // Fireworks update: while fireworksRunAt(e), the four systems in creation order, with dt.

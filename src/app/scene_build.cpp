@@ -1,5 +1,9 @@
 #include "app/scene_build.h"
 
+#include <memory>
+
+#include "app/globals.h"
+#include "effects/skybox.h"
 #include "render/scene_setup.h"
 #include "trees/tree_scene.h"
 #include "trees/tree_string.h"
@@ -9,7 +13,7 @@ namespace orv {
 void buildScene() {
     buildLights();
     buildGeneralScene();  // its texture is the first: it turns on the decoder's flip
-    // Sky.
+    scene.skybox = std::make_shared<Skybox>();
 
     // Fireworks.
 

@@ -1,0 +1,82 @@
+// Generates the sky's cube-map faces: day_{px,nx,py,ny,pz,nz}.png and
+// night_small_{...}.png, 3-channel RGB, square.
+//
+// Every texel is computed from the world direction that GL's cube-map lookup
+// maps to it, so the faces meet without seams. The demo decodes images bottom
+// row first; each file is therefore written with the face's first GL row at the
+// bottom. The output depends only on the constants here: same build, same bytes.
+//
+// Usage: orvenna_skybox_generator <output folder>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "effects/sky_faces.h"
+#include "sky_colours.h"
+
+namespace {
+
+constexpr int kDaySize = 512;    // multiples of 4: RGB rows stay 4-byte aligned
+constexpr int kNightSize = 512;
+
+unsigned char toByte(double v, double dither) {
+    return static_cast<unsigned char>(std::clamp(v * 255.0 + dither, 0.0, 255.0));
+}
+
+// A fixed ±0.5 step pattern: breaks the banding of the dark gradients.
+double dither(int x, int y) {
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+}
+
+template <typename Sky>
+bool writeFaces(const std::string& folder, std::string_view prefix, int size, Sky sky) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(size) * size * 3);
+    for (int face = 0; face < orv::kCubeFaceCount; ++face) {
+        for (int y = 0; y < size; ++y) {
+            const int glRow = size - 1 - y;  // the file's top row ends up last in GL
+            for (int x = 0; x < size; ++x) {
+                const orv::Vec3 v = orv::normalize(orv::cubeFaceDirection(
+                    face, (static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                    (static_cast<float>(glRow) + 0.5f) / static_cast<float>(size)));
+                const orv::skygen::Colour c = sky(orv::skygen::Direction{v.x, v.y, v.z});
+                unsigned char* p = &pixels[(static_cast<std::size_t>(y) * size + x) * 3];
+                const double d = dither(x, y);
+                p[0] = toByte(c.r, d);
+                p[1] = toByte(c.g, d);
+                p[2] = toByte(c.b, d);
+            }
+        }
+        // The file name is the face's path with the demo's folder swapped for ours.
+        std::string name = orv::skyFacePath(prefix, face);
+        name = folder + "/" + name.substr(name.rfind('/') + 1);
+        if (!stbi_write_png(name.c_str(), size, size, 3, pixels.data(), size * 3)) {
+            std::fprintf(stderr, "could not write %s\n", name.c_str());
+            return false;
+        }
+        std::printf("wrote %s\n", name.c_str());
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orvenna_skybox_generator <output folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    stbi_write_png_compression_level = 9;
+    const double nightTexel = 2.0 / kNightSize;  // radians per texel at a face's centre
+    const bool ok = writeFaces(folder, orv::kDaySkyPrefix, kDaySize, orv::skygen::daySky) &&
+                    writeFaces(folder, orv::kNightSkyPrefix, kNightSize, [nightTexel](orv::skygen::Direction d) {
+                        return orv::skygen::nightSky(d, nightTexel);
+                    });
+    return ok ? 0 : 1;
+}
