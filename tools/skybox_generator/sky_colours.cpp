@@ -104,13 +104,13 @@ Colour nightSky(Direction d, double texelAngle) {
     const double across = dot(d, bandNormal);
     const double band = std::exp(-across * across / (2.0 * 0.12 * 0.12)) *
                         (0.35 + 0.65 * fbm(d.x * 5.0, d.y * 5.0, d.z * 5.0, 0xba4du, 5));
-    c = add(c, Colour{0.075, 0.080, 0.110}, band);
+    c = add(c, Colour{0.095, 0.100, 0.135}, band);
 
     // Stars: at most one per cell of a lattice around the unit sphere, kept only
     // when its jittered point lies in a shell one cell thick, so they spread
     // evenly over all directions.
     constexpr double kCells = 60.0;
-    const double sigmaBase = texelAngle * 0.6;
+    const double sigmaBase = texelAngle * 0.45;
     const auto cx = static_cast<std::int32_t>(std::floor(d.x * kCells));
     const auto cy = static_cast<std::int32_t>(std::floor(d.y * kCells));
     const auto cz = static_cast<std::int32_t>(std::floor(d.z * kCells));
@@ -127,8 +127,8 @@ Colour nightSky(Direction d, double texelAngle) {
                 const double r = std::sqrt(dot(p, p));
                 if (std::abs(r - 1.0) > 0.5 / kCells) continue;
                 const Direction star{p.x / r, p.y / r, p.z / r};
-                const double brightness = 0.12 + 1.6 * std::pow(unit(hash3(x, y, z, 0x4u)), 7.0);
-                const double sigma = sigmaBase * (1.0 + 0.9 * brightness);
+                const double brightness = 0.15 + 2.2 * std::pow(unit(hash3(x, y, z, 0x4u)), 7.0);
+                const double sigma = sigmaBase * (1.0 + 0.5 * brightness);
                 const Direction off{d.x - star.x, d.y - star.y, d.z - star.z};
                 const double light = brightness * std::exp(-dot(off, off) / (2.0 * sigma * sigma));
                 starlight += light;
@@ -137,7 +137,7 @@ Colour nightSky(Direction d, double texelAngle) {
     if (starlight > 0.0) {
         const double tint = warmth / starlight;
         const Colour starColour = mix(Colour{0.80, 0.87, 1.0}, Colour{1.0, 0.92, 0.80}, tint);
-        c = add(c, starColour, starlight * smoothstep(-0.03, 0.12, h));
+        c = add(c, starColour, starlight * smoothstep(-0.02, 0.05, h));
     }
     return c;
 }
