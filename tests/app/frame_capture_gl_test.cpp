@@ -69,10 +69,13 @@ protected:
 float luminance(const std::uint8_t* p) { return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]; }
 
 TEST_F(CapturedFrame, PlanetFromTheStartingPose) {
-    // The ray-cast knows only the planet: the tree stays out of this frame.
+    // The ray-cast knows only the planet: the tree and the sky stay out of this
+    // frame, so the rest is the clear colour.
     const auto tree = std::exchange(scene.mainTree, nullptr);
+    const auto sky = std::exchange(scene.skybox, nullptr);
     const Image image = capture(5.0f);  // daylight, no flare
     scene.mainTree = tree;
+    scene.skybox = sky;
     int planetPixels = 0, mismatches = 0;
     float redSum = 0.0f, redSquares = 0.0f;
     long red = 0, green = 0, blue = 0;
