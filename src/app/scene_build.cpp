@@ -1,5 +1,6 @@
 #include "app/scene_build.h"
 
+#include "effects/fireworks.h"
 #include "render/scene_setup.h"
 #include "trees/tree_scene.h"
 #include "trees/tree_string.h"
@@ -11,7 +12,7 @@ void buildScene() {
     buildGeneralScene();  // its texture is the first: it turns on the decoder's flip
     // Sky.
 
-    // Fireworks.
+    setupFireworks();
 
     deriveTreeString();
     buildTreeScene();  // runs the turtle on the tree string
