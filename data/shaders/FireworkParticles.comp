@@ -29,7 +29,7 @@ uniform float StarTTL;
 uniform vec3 LaunchPosition;
 uniform uint StarsPerBurst;
 
-const float kRocketRise = 8.0;     // units a rocket climbs before it bursts
+const float kRocketRise = 9.0;     // units a rocket climbs before it bursts
 const float kStarGravity = 1.6;    // stars are light: they drift down slowly
 const float kStarDrag = 1.1;       // per second; a burst swells, then hangs
 const float kBurstSpeed = 5.0;     // units per second at the burst's edge
@@ -84,8 +84,8 @@ void launchRocket(uint n) {
     uint seed = hash(n ^ hash(floatBitsToUint(LaunchPosition.x) ^ hash(ActiveCount + 0x51ed27U)));
     vec3 start = LaunchPosition + vec3(unit(seed) - 0.5, 0.0, (unit(seed) - 0.5) * 2.0);
     // Climbs to about its peak when its lifetime runs out.
-    float climb = rocketGravity() * RocketTTL * mix(0.85, 1.05, unit(seed));
-    vec3 velocity = vec3((unit(seed) - 0.5) * 1.6, climb, (unit(seed) - 0.5) * 1.2);
+    float climb = rocketGravity() * RocketTTL * mix(0.8, 1.05, unit(seed));
+    vec3 velocity = vec3((unit(seed) - 0.5) * 3.0, climb, (unit(seed) - 0.5) * 2.0);
     append(vec4(start, RocketTTL), vec4(velocity, 1.0), vec4(1.0, 0.8, 0.5, 1.0));
 }
 
@@ -137,7 +137,7 @@ void advance(uint i) {
         state.y -= kStarGravity * DeltaT;
         position.xyz += state.xyz * DeltaT;
         float life = clamp(left / max(StarTTL, 1e-4), 0.0, 1.0);
-        float brightness = life * sqrt(life);
+        float brightness = life * life;
         // Dying stars twinkle.
         if (life < 0.35 && (hash(i ^ floatBitsToUint(left)) & 3u) == 0u) brightness *= 2.5;
         colour.a = min(brightness, 1.0);

@@ -9,8 +9,8 @@ out vec4 fragColour;
 void main() {
     float r2 = dot(gCorner, gCorner);
     if (r2 > 1.0) discard;
-    float glow = exp(-4.0 * r2);
-    float core = exp(-18.0 * r2);
-    vec3 light = gColour.rgb * glow + vec3(0.6) * core;
+    float glow = 0.6 * exp(-4.0 * r2);
+    float core = 0.3 * exp(-18.0 * r2);
+    vec3 light = gColour.rgb * glow + vec3(core);
     fragColour = vec4(light * gColour.a, 1.0);
 }
