@@ -14,12 +14,12 @@ out vec2 gCorner;
 
 void main() {
     vec4 colour = vColour[0];
-    if (colour.a <= 0.004) return;
+    if (colour.a <= 0.03) return;  // too faint to see: spare the rasteriser
     vec4 centre = ProjectionMatrix * gl_in[0].gl_Position;
     if (centre.w <= 0.0) return;  // behind the eye
 
     float aspect = screenDimensions.y / max(screenDimensions.x, 1.0);
-    float half_size = 0.5 * ParticleSize * (0.45 + 0.55 * colour.a) * centre.w;
+    float half_size = 0.5 * ParticleSize * (0.35 + 0.65 * colour.a) * centre.w;
     vec2 extent = vec2(half_size * aspect, half_size);
     const vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
     for (int k = 0; k < 4; ++k) {
