@@ -26,6 +26,7 @@ float nextFloat(const std::uint8_t*& data, std::size_t& size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     orv::LaunchState launch;
     launch.duration = nextFloat(data, size);
+    if (!std::isfinite(launch.duration)) return 0;  // a constant of the system, always finite
     const orv::ParticleLinear mover({0.0f, 15.5f, 0.0f}, {3.0f, 15.5f, 0.0f}, 2.0f, nextFloat(data, size));
     std::uint32_t active = 0;
     while (size >= sizeof(float)) {
