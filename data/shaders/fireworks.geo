@@ -17,6 +17,7 @@ void main() {
     if (colour.a <= 0.03) return;  // too faint to see: spare the rasteriser
     vec4 centre = ProjectionMatrix * gl_in[0].gl_Position;
     if (centre.w <= 0.0) return;  // behind the eye
+    if (any(greaterThan(abs(centre.xy), vec2(1.05 * centre.w)))) return;  // off screen
 
     float aspect = screenDimensions.y / max(screenDimensions.x, 1.0);
     float half_size = 0.5 * ParticleSize * (0.35 + 0.65 * colour.a) * centre.w;
