@@ -9,6 +9,7 @@
 #include "app/input.h"
 #include "app/timeline.h"
 #include "config/config.h"
+#include "effects/fireworks.h"
 #include "effects/skybox.h"
 #include "render/instance.h"
 #include "render/light.h"
@@ -53,12 +54,23 @@ void FrameLoop::frame(bool present) {
     if (scene.skybox) scene.skybox->draw(view, timeline.skyMix);
 
     const float e = static_cast<float>(clock_.seconds() - static_cast<double>(startTime_));
-    // Fireworks update: while fireworksRunAt(e), the four systems in creation order, with dt.
-    (void)e;
+    if (fireworksRunAt(e)) {
+        for (Fireworks* system : {fireworks1, fireworks2, fireworks3, fireworks4}) {
+            if (system) system->update(dt);
+        }
+    }
 
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
-    // Fireworks draw: the four systems in creation order.
+    {
+        // The fireworks receive their own, identical computation of the view.
+        const Mat4 fireworksView = lookAt(camera_.position, camera_.front, camera_.up);
+        const auto width = static_cast<float>(window_.framebufferWidth);
+        const auto height = static_cast<float>(window_.framebufferHeight);
+        for (Fireworks* system : {fireworks1, fireworks2, fireworks3, fireworks4}) {
+            if (system) system->draw(fireworksView, projectionMatrix, width, height);
+        }
+    }
     glEnable(GL_DEPTH_TEST);
 
     if (scene.sphereInstance) scene.sphereInstance->draw(view, projectionMatrix, scene.sceneLights);

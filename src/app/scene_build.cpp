@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/globals.h"
+#include "effects/fireworks.h"
 #include "effects/skybox.h"
 #include "render/scene_setup.h"
 #include "trees/tree_scene.h"
@@ -15,7 +16,7 @@ void buildScene() {
     buildGeneralScene();  // its texture is the first: it turns on the decoder's flip
     scene.skybox = std::make_shared<Skybox>();
 
-    // Fireworks.
+    setupFireworks();
 
     deriveTreeString();
     buildTreeScene();  // runs the turtle on the tree string

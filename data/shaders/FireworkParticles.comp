@@ -1,0 +1,156 @@
+#version 460 core
+// One step of a fireworks system. Each invocation below ActiveCount advances one
+// live particle of the read set; the next SpawnRockets invocations launch one
+// rocket each. Survivors and new particles are appended to the write set at
+// indices taken from the atomic counter, so the write set stays compact.
+//
+// Records (one vec4 each, std430):
+//   position: xyz world position, w seconds of life left
+//   state:    xyz velocity (units per second), w kind (1 rocket, 0 star)
+//   colour:   rgb colour, a brightness (0..1), rewritten every step
+layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
+
+layout(std430, binding = 0) readonly buffer ReadPositions { vec4 readPosition[]; };
+layout(std430, binding = 1) readonly buffer ReadStates { vec4 readState[]; };
+layout(std430, binding = 2) readonly buffer ReadColours { vec4 readColour[]; };
+layout(std430, binding = 3) writeonly buffer WritePositions { vec4 writePosition[]; };
+layout(std430, binding = 4) writeonly buffer WriteStates { vec4 writeState[]; };
+layout(std430, binding = 5) writeonly buffer WriteColours { vec4 writeColour[]; };
+layout(binding = 6, offset = 0) uniform atomic_uint liveCount;
+
+uniform vec3 LaunchAreaMin;
+uniform vec3 LaunchAreaMax;
+uniform float DeltaT;
+uniform uint MaxParticles;
+uniform uint ActiveCount;
+uniform uint SpawnRockets;
+uniform float RocketTTL;
+uniform float StarTTL;
+uniform vec3 LaunchPosition;
+uniform uint StarsPerBurst;
+
+const float kRocketRise = 9.0;     // units a rocket climbs before it bursts
+const float kStarGravity = 1.6;    // stars are light: they drift down slowly
+const float kStarDrag = 1.1;       // per second; a burst swells, then hangs
+const float kBurstSpeed = 5.0;     // units per second at the burst's edge
+
+uint hash(uint x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+float unit(inout uint seed) {  // 0..1
+    seed = hash(seed);
+    return float(seed >> 8) * (1.0 / 16777216.0);
+}
+
+// Stable across steps, different per particle and per moment.
+uint seedFrom(vec4 a, vec4 b) {
+    return hash(floatBitsToUint(a.x) ^ hash(floatBitsToUint(a.y) ^ hash(floatBitsToUint(a.z) ^
+           hash(floatBitsToUint(b.x) ^ hash(floatBitsToUint(b.z) ^ 0x9e3779b9U)))));
+}
+
+vec3 burstColour(inout uint seed) {
+    const vec3 palette[8] = vec3[8](
+        vec3(1.0, 0.25, 0.2),   // red
+        vec3(0.3, 1.0, 0.35),   // green
+        vec3(0.35, 0.5, 1.0),   // blue
+        vec3(1.0, 0.75, 0.25),  // gold
+        vec3(0.85, 0.35, 1.0),  // violet
+        vec3(0.3, 0.95, 1.0),   // cyan
+        vec3(1.0, 0.45, 0.75),  // pink
+        vec3(0.95, 0.95, 1.0)); // silver
+    return palette[min(uint(unit(seed) * 8.0), 7u)];
+}
+
+void append(vec4 position, vec4 state, vec4 colour) {
+    uint index = atomicCounterIncrement(liveCount);
+    if (index >= MaxParticles) {
+        atomicCounterDecrement(liveCount);  // full: the particle is dropped
+        return;
+    }
+    writePosition[index] = position;
+    writeState[index] = state;
+    writeColour[index] = colour;
+}
+
+float rocketGravity() { return 2.0 * kRocketRise / max(RocketTTL * RocketTTL, 1e-4); }
+
+void launchRocket(uint n) {
+    uint seed = hash(n ^ hash(floatBitsToUint(LaunchPosition.x) ^ hash(ActiveCount + 0x51ed27U)));
+    vec3 start = LaunchPosition + vec3(unit(seed) - 0.5, 0.0, (unit(seed) - 0.5) * 2.0);
+    // Climbs to about its peak when its lifetime runs out.
+    float climb = rocketGravity() * RocketTTL * mix(0.8, 1.05, unit(seed));
+    vec3 velocity = vec3((unit(seed) - 0.5) * 3.0, climb, (unit(seed) - 0.5) * 2.0);
+    append(vec4(start, RocketTTL), vec4(velocity, 1.0), vec4(1.0, 0.8, 0.5, 1.0));
+}
+
+void burst(vec3 at, vec4 rocketState) {
+    uint seed = seedFrom(vec4(at, 0.0), rocketState);
+    vec3 first = burstColour(seed);
+    vec3 second = unit(seed) < 0.4 ? burstColour(seed) : first;
+    float size = mix(0.75, 1.2, unit(seed));
+
+    // Reserve the whole burst at once, then give back what does not fit.
+    uint base = atomicCounterAdd(liveCount, StarsPerBurst);
+    uint room = base < MaxParticles ? min(StarsPerBurst, MaxParticles - base) : 0u;
+    if (room < StarsPerBurst) atomicCounterSubtract(liveCount, StarsPerBurst - room);
+
+    for (uint s = 0u; s < room; ++s) {
+        float z = unit(seed) * 2.0 - 1.0;
+        float angle = unit(seed) * 6.2831853;
+        vec3 direction = vec3(sqrt(1.0 - z * z) * vec2(cos(angle), sin(angle)), z).xzy;
+        // Most stars sit on the shell, a few fill the inside.
+        float speed = kBurstSpeed * size * (unit(seed) < 0.8 ? mix(0.85, 1.0, unit(seed)) : unit(seed));
+        float life = StarTTL * mix(0.6, 1.0, unit(seed));
+        vec3 colour = (s & 1u) == 0u ? first : second;
+        uint index = base + s;
+        writePosition[index] = vec4(at, life);
+        writeState[index] = vec4(direction * speed + rocketState.xyz * 0.2, 0.0);
+        writeColour[index] = vec4(colour, 1.0);
+    }
+}
+
+void advance(uint i) {
+    vec4 position = readPosition[i];
+    vec4 state = readState[i];
+    vec4 colour = readColour[i];
+    float left = position.w - DeltaT;
+    bool rocket = state.w > 0.5;
+
+    if (rocket) {
+        if (left <= 0.0) {
+            burst(position.xyz, state);
+            return;
+        }
+        state.y -= rocketGravity() * DeltaT;
+        position.xyz += state.xyz * DeltaT;
+        uint flicker = hash(i ^ floatBitsToUint(left));
+        colour.a = 0.75 + 0.25 * float(flicker & 255u) / 255.0;
+    } else {
+        if (left <= 0.0) return;
+        state.xyz *= exp(-kStarDrag * DeltaT);
+        state.y -= kStarGravity * DeltaT;
+        position.xyz += state.xyz * DeltaT;
+        float life = clamp(left / max(StarTTL, 1e-4), 0.0, 1.0);
+        float brightness = life * life;
+        // Dying stars twinkle.
+        if (life < 0.35 && (hash(i ^ floatBitsToUint(left)) & 3u) == 0u) brightness *= 2.5;
+        colour.a = min(brightness, 1.0);
+    }
+    position.w = left;
+    append(position, state, colour);
+}
+
+void main() {
+    uint i = gl_GlobalInvocationID.x;
+    if (i < ActiveCount) {
+        if (i < MaxParticles) advance(i);
+    } else if (i - ActiveCount < SpawnRockets) {
+        launchRocket(i - ActiveCount);
+    }
+}

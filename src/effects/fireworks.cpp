@@ -1,0 +1,263 @@
+#include "effects/fireworks.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "effects/firework_launch.h"
+#include "render/shader.h"
+
+namespace orv {
+
+Fireworks* fireworks1 = nullptr;
+Fireworks* fireworks2 = nullptr;
+Fireworks* fireworks3 = nullptr;
+Fireworks* fireworks4 = nullptr;
+std::uint32_t fireworksDepthTexture = 0;
+
+namespace {
+
+// Shared by the four systems: each adds its dt, so a line comes about every
+// quarter of a second for whichever system passes the second.
+float particleReportTimer = 0.0f;
+
+constexpr Vec3 kLaunchAreaMin{-10.0f, 0.0f, 15.0f};
+constexpr Vec3 kLaunchAreaMax{10.0f, 0.0f, 35.0f};
+
+constexpr GLuint kReadPositionBinding = 0;
+constexpr GLuint kReadStateBinding = 1;
+constexpr GLuint kReadColourBinding = 2;
+constexpr GLuint kWritePositionBinding = 3;
+constexpr GLuint kWriteStateBinding = 4;
+constexpr GLuint kWriteColourBinding = 5;
+constexpr GLuint kCounterBinding = 6;
+constexpr GLint kDepthTextureUnit = 4;
+
+GLsizeiptr arrayBytes(std::uint32_t capacity) {
+    return static_cast<GLsizeiptr>(capacity) * kFireworksRecordBytes;
+}
+
+// A program that is 0 or failed to link (or was never linked because its stage
+// failed to compile) cannot be used without a GL error; such a system skips the
+// work that needs it.
+bool usable(GLuint program) {
+    if (program == 0) return false;
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE;
+}
+
+void setVec3(GLuint program, const char* name, Vec3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+
+void linkComputeProgram(GLuint& program) {
+    program = glCreateProgram();
+    const GLuint stage = compileShaderStage(kFireworksComputePath, GL_COMPUTE_SHADER);
+    // A stage that failed to compile leaves an empty program: updates then compute nothing.
+    if (stage == 0) return;
+    glAttachShader(program, stage);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_FALSE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::cerr << "Error linking compute shader program:\n" << log << '\n';
+        glDeleteProgram(program);
+        program = 0;
+    }
+    glDeleteShader(stage);
+}
+
+void linkRenderProgram(GLuint& program) {
+    const GLuint vertex = compileShaderStage(kFireworksVertexPath, GL_VERTEX_SHADER);
+    const GLuint geometry = compileShaderStage(kFireworksGeometryPath, GL_GEOMETRY_SHADER);
+    const GLuint fragment = compileShaderStage(kFireworksFragmentPath, GL_FRAGMENT_SHADER);
+    program = glCreateProgram();
+    // A stage that failed to compile is left out rather than attached as name 0,
+    // which GL would refuse with an error; the link then reports what is missing.
+    for (const GLuint stage : {vertex, geometry, fragment}) {
+        if (stage != 0) glAttachShader(program, stage);
+    }
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_FALSE) {
+        char log[512] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::cerr << "Error linking fireworks renderProgram:\n" << log << '\n';
+    }
+    for (const GLuint stage : {vertex, geometry, fragment}) {
+        if (stage != 0) glDeleteShader(stage);
+    }
+}
+
+// Writes 0 into the counter without waiting for the GPU.
+void clearCounter(GLuint counter) {
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, counter);
+    void* mapped = glMapBufferRange(GL_ATOMIC_COUNTER_BUFFER, 0, sizeof(GLuint),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (mapped == nullptr) return;
+    const GLuint zero = 0;
+    std::memcpy(mapped, &zero, sizeof zero);
+    glUnmapBuffer(GL_ATOMIC_COUNTER_BUFFER);
+}
+
+// Waits for the pass that wrote the counter; false if the counter cannot be mapped.
+bool readCounter(GLuint counter, std::uint32_t& value) {
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, counter);
+    const void* mapped = glMapBufferRange(GL_ATOMIC_COUNTER_BUFFER, 0, sizeof(GLuint), GL_MAP_READ_BIT);
+    if (mapped == nullptr) return false;
+    std::memcpy(&value, mapped, sizeof value);
+    glUnmapBuffer(GL_ATOMIC_COUNTER_BUFFER);
+    return true;
+}
+
+}  // namespace
+
+void Fireworks::createResources() {
+    glGenBuffers(2, positionArrays.data());
+    glGenBuffers(2, stateArrays.data());
+    glGenBuffers(2, colourArrays.data());
+    for (int set = 0; set < 2; ++set) {
+        for (const GLuint buffer : {positionArrays[set], stateArrays[set], colourArrays[set]}) {
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+            glBufferData(GL_SHADER_STORAGE_BUFFER, arrayBytes(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+    }
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+
+    glGenBuffers(1, &counterBuffer);
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, counterBuffer);
+    const GLuint zero = 0;
+    glBufferData(GL_ATOMIC_COUNTER_BUFFER, sizeof zero, &zero, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, 0);
+
+    linkComputeProgram(computeProgram);
+
+    glGenVertexArrays(2, vertexArrays.data());
+    for (int set = 0; set < 2; ++set) {
+        glBindVertexArray(vertexArrays[set]);
+        glBindBuffer(GL_ARRAY_BUFFER, positionArrays[set]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, colourArrays[set]);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    linkRenderProgram(renderProgram);
+    resetBuffers();
+}
+
+void Fireworks::resetBuffers() {
+    const std::vector<unsigned char> zeros(static_cast<std::size_t>(arrayBytes(capacity)), 0);
+    for (int set = 0; set < 2; ++set) {
+        for (const GLuint buffer : {positionArrays[set], stateArrays[set], colourArrays[set]}) {
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+            glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, arrayBytes(capacity), zeros.data());
+        }
+    }
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    activeCount = 0;
+}
+
+void Fireworks::update(float dt) {
+    const bool computing = usable(computeProgram);
+    if (computing) glUseProgram(computeProgram);
+
+    LaunchState launch{launchClock, launchDuration, launching, launchRate, launchCarry};
+    const std::uint32_t newRockets = rocketsToLaunch(launch, dt);
+    launchClock = launch.clock;
+    launching = launch.launching;
+    launchCarry = launch.carry;
+
+    if (launchMover) launchPosition = launchMover->positionAt(static_cast<float>(glfwGetTime()));
+
+    if (computing) {
+        setVec3(computeProgram, "LaunchAreaMin", kLaunchAreaMin);
+        setVec3(computeProgram, "LaunchAreaMax", kLaunchAreaMax);
+        glUniform1f(glGetUniformLocation(computeProgram, "DeltaT"), dt);
+        glUniform1ui(glGetUniformLocation(computeProgram, "MaxParticles"), capacity);
+        glUniform1ui(glGetUniformLocation(computeProgram, "ActiveCount"), activeCount);
+        glUniform1ui(glGetUniformLocation(computeProgram, "SpawnRockets"), newRockets);
+        glUniform1f(glGetUniformLocation(computeProgram, "RocketTTL"), rocketLifetime);
+        glUniform1f(glGetUniformLocation(computeProgram, "StarTTL"), starLifetime);
+        setVec3(computeProgram, "LaunchPosition", launchPosition);
+        glUniform1ui(glGetUniformLocation(computeProgram, "StarsPerBurst"), starsPerBurst);
+    }
+
+    const auto read = static_cast<std::size_t>(currentSet);
+    const auto write = static_cast<std::size_t>(1 - currentSet);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadPositionBinding, positionArrays[read]);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadStateBinding, stateArrays[read]);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadColourBinding, colourArrays[read]);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWritePositionBinding, positionArrays[write]);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWriteStateBinding, stateArrays[write]);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWriteColourBinding, colourArrays[write]);
+    glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, kCounterBinding, counterBuffer);
+
+    clearCounter(counterBuffer);
+
+    if (advanceParticleReportTimer(particleReportTimer, dt)) {
+        std::cout << "Active particles: " << activeCount << std::endl;
+    }
+
+    if (computing) {
+        glDispatchCompute(fireworksWorkGroups(activeCount, newRockets), 1, 1);
+        glMemoryBarrier(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT |
+                        GL_ATOMIC_COUNTER_BARRIER_BIT);
+    }
+
+    std::uint32_t written = activeCount;
+    if (readCounter(counterBuffer, written)) activeCount = written;
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, 0);
+
+    for (GLuint binding = kReadPositionBinding; binding <= kWriteColourBinding; ++binding) {
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, 0);
+    }
+    glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, kCounterBinding, 0);
+    glUseProgram(0);
+
+    currentSet = 1 - currentSet;
+}
+
+void Fireworks::draw(const Mat4& view, const Mat4& projection, float framebufferWidth, float framebufferHeight) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBlendEquation(GL_FUNC_ADD);
+    if (!usable(renderProgram)) {
+        glDisable(GL_BLEND);
+        return;
+    }
+
+    glUseProgram(renderProgram);
+    glActiveTexture(GL_TEXTURE0 + kDepthTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, fireworksDepthTexture);
+    glUniform1i(glGetUniformLocation(renderProgram, "depthTexture"), kDepthTextureUnit);
+
+    glUniformMatrix4fv(glGetUniformLocation(renderProgram, "ModelViewMatrix"), 1, GL_FALSE, view.data());
+    glUniformMatrix4fv(glGetUniformLocation(renderProgram, "ProjectionMatrix"), 1, GL_FALSE, projection.data());
+    glUniform1f(glGetUniformLocation(renderProgram, "zNear"), nearPlane);
+    glUniform1f(glGetUniformLocation(renderProgram, "zFar"), farPlane);
+    glUniform2f(glGetUniformLocation(renderProgram, "screenDimensions"), framebufferWidth, framebufferHeight);
+    glUniform1f(glGetUniformLocation(renderProgram, "ParticleSize"), pointSize);
+
+    glBindVertexArray(vertexArrays[static_cast<std::size_t>(currentSet)]);
+    // The count comes from the shader; an edited shader must not make the draw
+    // read past the arrays.
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(std::min(activeCount, capacity)));
+
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace orv

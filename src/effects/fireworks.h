@@ -1,0 +1,76 @@
+#pragma once
+// GPU fireworks: each system keeps its particles in two sets of shader storage
+// arrays (position, state, colour; one vec4 per particle in each). A compute
+// pass reads the current set, advances rockets and stars, launches new rockets
+// and compacts the survivors into the other set through an atomic counter; the
+// counter read back is the number of points the draw renders.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "effects/particle_movement.h"
+#include "render/matrix.h"
+
+namespace orv {
+
+inline constexpr std::uint32_t kFireworksCapacity = 200000;
+inline constexpr std::uint32_t kFireworksRecordBytes = 16;  // one vec4, std430
+
+// The shader sources, relative to the working directory.
+inline constexpr const char* kFireworksComputePath = "./shaders/FireworkParticles.comp";
+inline constexpr const char* kFireworksVertexPath = "./shaders/fireworks.vert";
+inline constexpr const char* kFireworksGeometryPath = "./shaders/fireworks.geo";
+inline constexpr const char* kFireworksFragmentPath = "./shaders/fireworks.frag";
+
+class Fireworks {
+public:
+    float nearPlane = 0.0f;  // "zNear"
+    float farPlane = 0.0f;   // "zFar"
+    std::uint32_t capacity = 0;      // records per array, "MaxParticles"
+    std::uint32_t activeCount = 0;   // live records in the current set
+    float rocketLifetime = 0.0f;     // seconds, "RocketTTL"
+    float starLifetime = 0.0f;       // seconds, "StarTTL"
+    float pointSize = 0.0f;          // "ParticleSize"
+    float launchClock = 0.0f;
+    float launchDuration = 0.0f;
+    bool launching = false;
+    double launchRate = 0.0;         // rockets per second
+    double launchCarry = 0.0;
+    std::uint32_t starsPerBurst = 0;
+    std::unique_ptr<IParticleMovement> launchMover;
+    Vec3 launchPosition;
+    std::array<std::uint32_t, 2> positionArrays{};  // set 0, set 1
+    std::array<std::uint32_t, 2> stateArrays{};
+    std::array<std::uint32_t, 2> colourArrays{};
+    std::array<std::uint32_t, 2> vertexArrays{};
+    std::int32_t currentSet = 0;  // the set holding the live particles
+    std::uint32_t counterBuffer = 0;
+    std::uint32_t computeProgram = 0;  // 0 after a failed link
+    std::uint32_t renderProgram = 0;
+
+    // Buffers, vertex arrays and both programs from the shader files, then
+    // resetBuffers. The GL objects are never deleted: they end with the context.
+    void createResources();
+    // Zeroes all six arrays and empties the system.
+    void resetBuffers();
+    // One simulation step of dt seconds on the GPU; reads the live count back.
+    void update(float dt);
+    // Additive points of the live particles; the caller decides the depth test.
+    void draw(const Mat4& view, const Mat4& projection, float framebufferWidth, float framebufferHeight);
+};
+
+// The four systems, in the order the frame loop updates and draws them. Set up
+// once by setupFireworks; they live until the process ends.
+extern Fireworks* fireworks1;
+extern Fireworks* fireworks2;
+extern Fireworks* fireworks3;
+extern Fireworks* fireworks4;
+
+// The 2D texture the draw binds on unit 4 for a depth fade. Nothing creates
+// one: the scene drawn after the fireworks covers them where it stands.
+extern std::uint32_t fireworksDepthTexture;
+
+// Builds the four systems with their launch movers. Needs a current context.
+void setupFireworks();
+
+}  // namespace orv

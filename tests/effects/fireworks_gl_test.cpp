@@ -1,0 +1,361 @@
+// The fireworks on the real driver: their buffers, the compute step's effect on
+// the particle records, the draw's GL state and what the demo frame shows.
+#include "effects/fireworks.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frame_capture.h"
+#include "app/frame_loop.h"
+#include "app/globals.h"
+#include "app/scene_build.h"
+#include "config/config.h"
+#include "support/gl_test_environment.h"
+
+namespace orv {
+namespace {
+
+struct Record {
+    float x, y, z, w;
+};
+
+std::vector<Record> readRecords(GLuint buffer, std::uint32_t count) {
+    std::vector<Record> records(count);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+    glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Record)),
+                       records.data());
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    return records;
+}
+
+GLint bufferSize(GLenum target, GLuint buffer) {
+    GLint size = -1;
+    glBindBuffer(target, buffer);
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    glBindBuffer(target, 0);
+    return size;
+}
+
+GLint integer(GLenum name) {
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// A system like the demo's first, with its own capacity, built from the data
+// folder's shaders (or from another folder's).
+std::unique_ptr<Fireworks> makeSystem(std::uint32_t capacity, const std::filesystem::path& folder = ORVENNA_DATA_DIR) {
+    auto f = std::make_unique<Fireworks>();
+    f->nearPlane = 0.1f;
+    f->farPlane = 100.0f;
+    f->capacity = capacity;
+    f->rocketLifetime = 3.0f;
+    f->starLifetime = 3.0f;
+    f->pointSize = 0.02f;
+    f->launchDuration = 6.0f;
+    f->launching = true;
+    f->launchRate = 15.0;
+    f->starsPerBurst = 1800;
+    f->launchMover = std::make_unique<ParticleLinear>(Vec3{0, 15.5f, 0}, Vec3{3, 15.5f, 0}, 2.0f, 0.0f);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    f->createResources();
+    std::filesystem::current_path(previous);
+    return f;
+}
+
+// The fireworks' updates print progress; keep it out of the test log.
+void quietUpdate(Fireworks& f, float dt) {
+    testing::internal::CaptureStdout();
+    f.update(dt);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(FireworksSetup, BuildsFourSystemsWithTheirBuffersArraysAndPrograms) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(ORVENNA_DATA_DIR);
+    setupFireworks();
+    std::filesystem::current_path(previous);
+
+    struct Expected {
+        Fireworks* system;
+        float rocket, star, duration, startX, endX;
+    };
+    const Expected systems[] = {{fireworks1, 4, 5, 5, 0, 3}, {fireworks2, 3, 3, 7, 2, 5},
+                                {fireworks3, 3, 3, 6, -2, 0}, {fireworks4, 3, 3, 6, 2, 1}};
+    for (const Expected& e : systems) {
+        ASSERT_NE(e.system, nullptr);
+        const Fireworks& f = *e.system;
+        EXPECT_EQ(f.capacity, 200000u);
+        EXPECT_EQ(f.activeCount, 0u);
+        EXPECT_EQ(f.nearPlane, config.nearZ);
+        EXPECT_EQ(f.farPlane, config.farZ);
+        EXPECT_EQ(f.rocketLifetime, e.rocket);
+        EXPECT_EQ(f.starLifetime, e.star);
+        EXPECT_EQ(f.launchDuration, e.duration);
+        EXPECT_TRUE(f.launching);
+        EXPECT_EQ(f.starsPerBurst, 1800u);
+        const auto* mover = dynamic_cast<const ParticleLinear*>(f.launchMover.get());
+        ASSERT_NE(mover, nullptr);
+        EXPECT_EQ(mover->start, (Vec3{e.startX, 15.5f, 0}));
+        EXPECT_EQ(mover->end, (Vec3{e.endX, 15.5f, 0}));
+        EXPECT_EQ(mover->period, 2.0f);
+
+        for (int set = 0; set < 2; ++set) {
+            for (const GLuint buffer : {f.positionArrays[set], f.stateArrays[set], f.colourArrays[set]}) {
+                EXPECT_EQ(bufferSize(GL_SHADER_STORAGE_BUFFER, buffer), 3200000);
+            }
+            glBindVertexArray(f.vertexArrays[set]);
+            const std::array<GLuint, 2> sources{f.positionArrays[set], f.colourArrays[set]};
+            for (GLuint attribute = 0; attribute < 2; ++attribute) {
+                GLint enabled = 0, buffer = 0, size = 0, type = 0, normalised = 1;
+                glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+                glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+                glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+                glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+                glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalised);
+                EXPECT_TRUE(enabled);
+                EXPECT_EQ(static_cast<GLuint>(buffer), sources[attribute]) << "set " << set;
+                EXPECT_EQ(size, 4);
+                EXPECT_EQ(type, GL_FLOAT);
+                EXPECT_FALSE(normalised);
+            }
+            glBindVertexArray(0);
+        }
+        EXPECT_EQ(bufferSize(GL_ATOMIC_COUNTER_BUFFER, f.counterBuffer), 4);
+
+        GLint linked = GL_FALSE, groupSize[3] = {};
+        glGetProgramiv(f.computeProgram, GL_LINK_STATUS, &linked);
+        EXPECT_TRUE(linked);
+        glGetProgramiv(f.computeProgram, GL_COMPUTE_WORK_GROUP_SIZE, groupSize);
+        EXPECT_EQ(groupSize[0], 256);
+        EXPECT_EQ(groupSize[1], 1);
+        glGetProgramiv(f.renderProgram, GL_LINK_STATUS, &linked);
+        EXPECT_TRUE(linked);
+    }
+    for (const auto& record : readRecords(fireworks4->colourArrays[1], 1000)) {
+        ASSERT_EQ(record.x + record.y + record.z + record.w, 0.0f) << "buffers start zeroed";
+    }
+}
+
+TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
+    auto f = makeSystem(200000);
+    f->launchMover.reset();  // keep the launch point fixed
+    f->launchPosition = {1.0f, 15.5f, 0.0f};
+
+    quietUpdate(*f, 0.2f);  // 3 rockets
+    EXPECT_EQ(f->activeCount, 3u);
+    EXPECT_EQ(f->currentSet, 1);
+    GLuint uniform = 99;
+    glGetUniformuiv(f->computeProgram, glGetUniformLocation(f->computeProgram, "SpawnRockets"), &uniform);
+    EXPECT_EQ(uniform, 3u);
+    glGetUniformuiv(f->computeProgram, glGetUniformLocation(f->computeProgram, "ActiveCount"), &uniform);
+    EXPECT_EQ(uniform, 0u) << "the count before the step";
+
+    const auto launched = readRecords(f->positionArrays[1], 3);
+    for (const Record& p : launched) {
+        EXPECT_NEAR(p.x, 1.0f, 0.51f);
+        EXPECT_EQ(p.y, 15.5f);
+        EXPECT_EQ(p.w, 3.0f) << "a new rocket has its whole lifetime";
+    }
+    for (const Record& s : readRecords(f->stateArrays[1], 3)) {
+        EXPECT_GT(s.y, 0.0f) << "rockets climb";
+        EXPECT_EQ(s.w, 1.0f) << "rocket";
+    }
+
+    f->launching = false;
+    quietUpdate(*f, 0.5f);
+    EXPECT_EQ(f->activeCount, 3u);
+    EXPECT_EQ(f->currentSet, 0) << "after an even number of steps set 0 holds the particles";
+    for (const Record& p : readRecords(f->positionArrays[0], 3)) {
+        EXPECT_GT(p.y, 16.5f);
+        EXPECT_NEAR(p.w, 2.5f, 1e-5f);
+    }
+
+    quietUpdate(*f, 2.6f);  // the rockets' lifetime runs out: each bursts
+    EXPECT_EQ(f->activeCount, 3u * 1800u);
+    const auto stars = readRecords(f->stateArrays[1], f->activeCount);
+    const auto colours = readRecords(f->colourArrays[1], f->activeCount);
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        ASSERT_EQ(stars[i].w, 0.0f) << "star " << i;
+        ASSERT_GT(colours[i].x + colours[i].y + colours[i].z, 0.5f) << "star " << i << " has a colour";
+    }
+
+    quietUpdate(*f, 1.0f);
+    EXPECT_EQ(f->activeCount, 3u * 1800u) << "stars live on";
+    quietUpdate(*f, 2.1f);
+    EXPECT_EQ(f->activeCount, 0u) << "and burn out within their lifetime";
+}
+
+TEST(FireworksUpdate, BurstsThatOverflowTheArraysAreCutAtCapacity) {
+    auto f = makeSystem(4000);
+    f->launchMover.reset();
+    f->launchPosition = {0.0f, 15.5f, 0.0f};
+    quietUpdate(*f, 0.2f);  // 3 rockets, 5400 stars to come
+    f->launching = false;
+    quietUpdate(*f, 3.5f);
+    EXPECT_EQ(f->activeCount, 4000u);
+    const auto positions = readRecords(f->positionArrays[0], 4000);
+    for (std::size_t i = 0; i < positions.size(); ++i) ASSERT_GT(positions[i].w, 0.0f) << "record " << i;
+}
+
+TEST(FireworksUpdate, PrintsTheCountBeforeTheStepOnceTheSharedTimerPassesASecond) {
+    auto f = makeSystem(20000);
+    quietUpdate(*f, 0.2f);  // 3 rockets
+    testing::internal::CaptureStdout();
+    f->update(1.01f);  // passes the second whatever the timer held
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Active particles: 3\n");
+    f->resetBuffers();
+    EXPECT_EQ(f->activeCount, 0u);
+}
+
+TEST(FireworksDraw, AddsSoftColouredPointsAndLeavesTheAgreedState) {
+    auto f = makeSystem(20000);
+    f->launchMover.reset();
+    f->launchPosition = {0.0f, 0.0f, -10.0f};
+    quietUpdate(*f, 0.2f);
+    f->launching = false;
+    quietUpdate(*f, 3.0f);  // bursts 10 units ahead of the eye
+    quietUpdate(*f, 0.4f);  // and spreads
+    ASSERT_EQ(f->activeCount, 3u * 1800u);
+
+    constexpr int kSize = 128;
+    GLuint framebuffer = 0, colour = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glViewport(0, 0, kSize, kSize);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+
+    const Mat4 view = lookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    const Mat4 projection = perspective(60.0f * kDegreesToRadians, 1.0f, 0.1f, 100.0f);
+    f->draw(view, projection, kSize, kSize);
+
+    std::vector<unsigned char> pixels(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int lit = 0, darker = 0;
+    for (int i = 0; i < kSize * kSize; ++i) {
+        const unsigned char* p = &pixels[static_cast<std::size_t>(i) * 4];
+        if (p[0] > 40 || p[1] > 40 || p[2] > 40) ++lit;
+        if (p[0] < 25 || p[1] < 25 || p[2] < 25) ++darker;
+    }
+    EXPECT_GT(lit, 200) << "the bursts light the target";
+    EXPECT_EQ(darker, 0) << "light is only added to what is there";
+
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
+    EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ONE);
+    EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE4);
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
+
+    const GLuint program = f->renderProgram;
+    Mat4 got;
+    glGetUniformfv(program, glGetUniformLocation(program, "ModelViewMatrix"), got.m.data());
+    EXPECT_EQ(got, view);
+    glGetUniformfv(program, glGetUniformLocation(program, "ProjectionMatrix"), got.m.data());
+    EXPECT_EQ(got, projection);
+    float screen[2] = {}, size = 0;
+    glGetUniformfv(program, glGetUniformLocation(program, "screenDimensions"), screen);
+    EXPECT_EQ(screen[0], kSize);
+    EXPECT_EQ(screen[1], kSize);
+    glGetUniformfv(program, glGetUniformLocation(program, "ParticleSize"), &size);
+    EXPECT_EQ(size, 0.02f);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+TEST(FireworksFailures, BrokenShadersAreReportedAndTheSystemStaysDarkWithoutGlErrors) {
+    const auto folder = std::filesystem::temp_directory_path() / "orvenna_fireworks_broken";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "shaders");
+    const auto data = std::filesystem::path(ORVENNA_DATA_DIR) / "shaders";
+    std::filesystem::copy_file(data / "fireworks.vert", folder / "shaders" / "fireworks.vert");
+    std::filesystem::copy_file(data / "fireworks.frag", folder / "shaders" / "fireworks.frag");
+    std::ofstream(folder / "shaders" / "fireworks.geo") << "#version 460 core\nnot glsl\n";
+    // No compute shader at all.
+
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Fireworks> f;
+    const int compileErrors = test::countGlErrorsDuring([&] { f = makeSystem(1000, folder); });
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_GT(compileErrors, 0) << "the driver reports the failed compiles";
+    EXPECT_NE(errors.find("Failed to open shader file: ./shaders/FireworkParticles.comp"), std::string::npos);
+    EXPECT_NE(errors.find("Error compiling shader: ./shaders/fireworks.geo"), std::string::npos);
+    EXPECT_NE(errors.find("Error linking fireworks renderProgram:\n"), std::string::npos) << errors;
+
+    quietUpdate(*f, 0.5f);
+    EXPECT_EQ(f->activeCount, 0u) << "nothing computes without a compute program";
+    f->draw(Mat4::identity(), Mat4::identity(), 64, 64);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    glActiveTexture(GL_TEXTURE0);
+    std::filesystem::remove_all(folder);
+}
+
+// The demo's finale frame from the starting camera pose: the four systems,
+// warmed up through the frame loop's fireworks window, put bright coloured
+// points into the night sky above the planet.
+TEST(FireworksDemoFrame, ShowsBrightColouredPointsInTheSky) {
+    constexpr int kWidth = 320, kHeight = 180;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(ORVENNA_DATA_DIR);
+    testing::internal::CaptureStdout();
+    buildScene();
+    testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(previous);
+
+    // Five seconds of updates, as the frame loop runs them from e = 50.
+    testing::internal::CaptureStdout();
+    for (int step = 0; step < 100; ++step) {
+        for (Fireworks* f : {fireworks1, fireworks2, fireworks3, fireworks4}) f->update(0.05f);
+    }
+    testing::internal::GetCapturedStdout();
+
+    Camera cam;
+    cam.projection = projectionFor(config, kWidth, kHeight);
+    WindowState window;
+    window.window = test::glTestWindow();
+    window.framebufferWidth = kWidth;
+    window.framebufferHeight = kHeight;
+    FixedClock clock(57.0);
+    std::ostringstream quiet;
+    FrameLoop loop(config, window, cam, clock, quiet);
+    loop.setStartTime(2.0f);  // e = 55
+    loop.setPreviousTime(57.0f - 1.0f / 60.0f);
+    testing::internal::CaptureStdout();
+    const Image image = renderFrame(loop, kWidth, kHeight);
+    testing::internal::GetCapturedStdout();
+
+    int colouredSky = 0;
+    for (int y = 0; y < kHeight / 3; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const auto* p = image.pixel(x, y);
+            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+            if (hi > 120 && hi - lo > 60) ++colouredSky;
+        }
+    }
+    EXPECT_GT(colouredSky, 100) << "bright coloured sparks in the upper third of the frame";
+    scene.release();
+}
+
+}  // namespace
+}  // namespace orv
