@@ -1,5 +1,6 @@
 #include "app/scene_build.h"
 
+#include "effects/falling_leaves.h"
 #include "render/scene_setup.h"
 #include "trees/tree_scene.h"
 #include "trees/tree_string.h"
@@ -15,7 +16,7 @@ void buildScene() {
 
     deriveTreeString();
     buildTreeScene();  // runs the turtle on the tree string
-    // Falling leaves and petals.
+    setupFallingLeaves();  // also the green-leaf texture the tree switches to
 
 }
 

@@ -5,13 +5,16 @@
 //
 //   orvenna_capture [--t SECONDS] [--e SECONDS] [--size WxH] [--out FILE.png]
 //                   [--camera X,Y,Z,YAW,PITCH | --look-from X,Y,Z --look-at X,Y,Z]
-//                   [--flight SECONDS]
+//                   [--flight SECONDS] [--warmup-frames N]
 //
 // --t is the scene time (light and colour ramps, leaf texture), --e the time
 // since the start of the frame loop (fireworks and falling-leaves windows); e
 // defaults to t. Without a pose the camera is at its starting pose; --flight
 // plays the scripted flight from that pose for the given seconds (at 60 frames a
 // second, in simulated time) and captures the camera where the flight has taken it.
+// --warmup-frames runs N frames before the captured one, 1/60 s apart and ending
+// 1/60 s before the chosen t and e, so effects that build up over time (the
+// falling leaves) show their state at that moment; each costs a full frame.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -64,13 +67,14 @@ struct Options {
     std::optional<Vec3> lookFrom;
     std::optional<Vec3> lookAt;
     std::optional<float> flight;
+    int warmupFrames = 0;
 };
 
 int usage(const std::string& problem) {
     std::cerr << "orvenna_capture: " << problem << "\n"
               << "usage: orvenna_capture [--t SECONDS] [--e SECONDS] [--size WxH] [--out FILE.png]\n"
               << "                       [--camera X,Y,Z,YAW,PITCH | --look-from X,Y,Z --look-at X,Y,Z]\n"
-              << "                       [--flight SECONDS]\n";
+              << "                       [--flight SECONDS] [--warmup-frames N]\n";
     return 2;
 }
 
@@ -96,6 +100,9 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         else if (flag == "--look-from" && (v = numbers(3, ','))) o.lookFrom = Vec3{(*v)[0], (*v)[1], (*v)[2]};
         else if (flag == "--look-at" && (v = numbers(3, ','))) o.lookAt = Vec3{(*v)[0], (*v)[1], (*v)[2]};
         else if (flag == "--flight" && (v = numbers(1, ',')) && (*v)[0] >= 0.0f && (*v)[0] <= 600.0f) o.flight = (*v)[0];
+        else if (flag == "--warmup-frames" && (v = numbers(1, ',')) && (*v)[0] >= 0.0f && (*v)[0] <= 36000.0f &&
+                 (*v)[0] == std::floor((*v)[0]))
+            o.warmupFrames = static_cast<int>((*v)[0]);
         else {
             problem = "bad option or value: " + std::string(flag) + " " + std::string(value);
             return std::nullopt;
@@ -180,7 +187,14 @@ int main(int argc, char** argv) {
     FrameLoop loop(config, windowState, camera, clock);
     if (flight) loop.setDemo(&*flight);  // the flight keeps the camera where it took it
     loop.setStartTime(options->t - e);
-    loop.setPreviousTime(options->t - 1.0f / 60.0f);
+    constexpr double kFrameStep = 1.0 / 60.0;
+    const int warmup = options->warmupFrames;
+    loop.setPreviousTime(static_cast<float>(options->t - (warmup + 1) * kFrameStep));
+    for (int i = 0; i < warmup; ++i) {
+        clock.set(options->t - (warmup - i) * kFrameStep);
+        loop.frame(/*present=*/false);
+    }
+    clock.set(options->t);
 
     const Image image = renderFrame(loop, options->width, options->height);
     const bool written = writePng(image, options->out);
