@@ -20,6 +20,7 @@
 #include "effects/falling_leaves.h"
 #include "render/light.h"
 #include "render/material.h"
+#include "app/camera.h"
 #include "render/scene_setup.h"
 #include "render/shader.h"
 #include "render/texture.h"
@@ -405,6 +406,53 @@ TEST_F(FallingLeavesTest, FrameLoopUpdatesOnlyInsideItsWindow) {
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(glIsTexture(fallingLeaves->leafTexture));
     EXPECT_TRUE(glIsTexture(fallingLeaves->petalTexture));
+}
+
+// A captured frame at e = 12 s, after five seconds of fall at 60 frames a
+// second, looking past the crown along the wind: petals in the air, to the left
+// of the spawn point where the wind carries them.
+TEST_F(FallingLeavesTest, CapturedFrameShowsPetalsDriftingDownwind) {
+    for (int i = 0; i < 300; ++i) updateFallingLeaves(1.0f / 60.0f);
+
+    constexpr int kWidth = 320, kHeight = 180;
+    std::ostringstream quiet;
+    Config cfg{"/nonexistent/config.txt", quiet};
+    WindowState window;
+    window.window = test::glTestWindow();
+    Camera cam;
+    cam.position = {-3, 19, 22};
+    cam.yaw = 262.2f;  // toward (-6, 19, 0)
+    cam.pitch = 0.0f;
+    cam.updateVectors();
+    cam.projection = projectionFor(cfg, kWidth, kHeight);
+    FixedClock clock(12.0);
+    FrameLoop loop(cfg, window, cam, clock, quiet);
+    loop.setStartTime(0.0f);
+    loop.setPreviousTime(12.0f - 1.0f / 60.0f);
+    testing::internal::CaptureStdout();
+    const Image image = renderFrame(loop, kWidth, kHeight);
+    testing::internal::GetCapturedStdout();
+
+    // The image column of the spawn point: the wind carries the petals to its left.
+    const Mat4 viewProjection = cam.projection * lookAt(cam.position, cam.front, cam.up);
+    const Vec3 spawn = fallingLeaves->spawnCentre + Vec3{0, 2.85f, 0};
+    const float clipX = transformPoint(viewProjection, spawn).x;
+    const float clipW = dot(Vec3{viewProjection(0, 3), viewProjection(1, 3), viewProjection(2, 3)}, spawn) +
+                        viewProjection(3, 3);
+    const int spawnColumn = static_cast<int>((clipX / clipW * 0.5f + 0.5f) * kWidth);
+    ASSERT_GT(spawnColumn, kWidth / 2);
+    ASSERT_LT(spawnColumn, kWidth);
+
+    int left = 0, right = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* p = image.pixel(x, y);
+            const bool pink = p[0] > 90 && p[0] > p[1] + 15 && p[2] > p[1];
+            if (pink) (x < spawnColumn ? left : right) += 1;
+        }
+    }
+    EXPECT_GT(left + right, 60) << "petals in view";
+    EXPECT_GT(left, 2 * right) << "carried toward -x";
 }
 
 }  // namespace
