@@ -9,6 +9,7 @@
 #include "app/input.h"
 #include "app/timeline.h"
 #include "config/config.h"
+#include "effects/falling_leaves.h"
 #include "effects/fireworks.h"
 #include "effects/skybox.h"
 #include "render/instance.h"
@@ -79,11 +80,11 @@ void FrameLoop::frame(bool present) {
     // then the branch and leaf passes.
     if (scene.mainTree) drawMainTree(t, view, scene.sceneLights);
 
-    // Falling leaves update: while fallingLeavesRunAt(e), with dt.
+    if (fallingLeavesRunAt(e)) updateFallingLeaves(dt);
 
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_DEPTH_TEST);
-    // Falling leaves draw.
+    drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights);
 
     if (present) glfwSwapBuffers(window_.window);
     previousTime_ = t;

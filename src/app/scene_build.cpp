@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/globals.h"
+#include "effects/falling_leaves.h"
 #include "effects/fireworks.h"
 #include "effects/skybox.h"
 #include "render/scene_setup.h"
@@ -15,13 +16,10 @@ void buildScene() {
     buildLights();
     buildGeneralScene();  // its texture is the first: it turns on the decoder's flip
     scene.skybox = std::make_shared<Skybox>();
-
     setupFireworks();
-
     deriveTreeString();
     buildTreeScene();  // runs the turtle on the tree string
-    // Falling leaves and petals.
-
+    setupFallingLeaves();  // also the green-leaf texture the tree switches to
 }
 
 }  // namespace orv

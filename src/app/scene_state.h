@@ -43,6 +43,10 @@ struct SceneState {
     std::shared_ptr<Texture> greenLeafTexture;
     std::shared_ptr<Material> fallingLeavesMaterial;
 
+    // Falling leaves: the blossom texture of the falling-leaves material (a copy
+    // of the tree's own, loaded separately).
+    std::shared_ptr<Texture> fallingLeavesBlossomTexture;
+
     void release() { *this = SceneState{}; }
 };
 

@@ -14,7 +14,8 @@
 // second, in simulated time) and captures the camera where the flight has taken it.
 // --warmup-frames runs N frames before the captured one, 1/60 s apart in both t
 // and e, the last of them 1/60 s before the chosen moment, so effects that build
-// up over time (the fireworks' particles) show their state at t and e.
+// up over time (the fireworks, the falling leaves) show their state at t and e;
+// each costs a full frame.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
