@@ -18,6 +18,7 @@
 #include "effects/falling_leaves.h"
 #include "render/light.h"
 #include "render/scene_setup.h"
+#include "support/bench_gl_context.h"
 
 namespace {
 
@@ -54,33 +55,8 @@ BENCHMARK(UpdateAndDrawFallingLeaves)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!glfwInit()) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    orv::requestCoreContext();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "falling leaves benchmark", nullptr, nullptr);
-    if (!window) {
-        std::fprintf(stderr, "no 4.6 core context\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return 1;
-
-    GLuint framebuffer = 0, renderbuffers[2] = {};
-    glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(2, renderbuffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-    glViewport(0, 0, kWidth, kHeight);
+    const orv::bench::GlContext gl(kWidth, kHeight);
+    if (!gl.ok()) return 1;
 
     std::filesystem::current_path(ORVENNA_DATA_DIR);
     orv::buildLights();
@@ -92,9 +68,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     orv::scene.release();
-    glDeleteRenderbuffers(2, renderbuffers);
-    glDeleteFramebuffers(1, &framebuffer);
-    glfwDestroyWindow(window);
-    glfwTerminate();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "app/window.h"
 #include "config/config.h"
 #include "effects/fireworks.h"
+#include "support/bench_gl_context.h"
 
 namespace {
 
@@ -65,22 +66,8 @@ BENCHMARK(DrawFourSystems)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!glfwInit()) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    orv::requestCoreContext();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
-    if (!window) {
-        std::fprintf(stderr, "no 4.6 core context\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glViewport(0, 0, kWidth, kHeight);
+    const orv::bench::GlContext gl(kWidth, kHeight);
+    if (!gl.ok()) return 1;
     glDisable(GL_DEPTH_TEST);
 
     if (std::filesystem::exists(ORVENNA_DATA_DIR)) std::filesystem::current_path(ORVENNA_DATA_DIR);
@@ -90,7 +77,5 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    glfwDestroyWindow(window);
-    glfwTerminate();
     return 0;
 }

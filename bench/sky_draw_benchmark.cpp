@@ -17,6 +17,7 @@
 #include "app/globals.h"
 #include "config/config.h"
 #include "effects/skybox.h"
+#include "support/bench_gl_context.h"
 
 namespace {
 
@@ -50,36 +51,8 @@ BENCHMARK(ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!glfwInit()) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 6);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "sky draw benchmark", nullptr, nullptr);
-    if (!window) {
-        std::fprintf(stderr, "no 4.6 core context\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return 1;
-
-    GLuint framebuffer = 0, renderbuffers[2] = {};
-    glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(2, renderbuffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-    glViewport(0, 0, kWidth, kHeight);
+    const orv::bench::GlContext gl(kWidth, kHeight);
+    if (!gl.ok()) return 1;
 
     std::filesystem::current_path(ORVENNA_DATA_DIR);
     std::streambuf* const console = std::cout.rdbuf();
@@ -93,9 +66,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     orv::scene.release();
-    glDeleteRenderbuffers(2, renderbuffers);
-    glDeleteFramebuffers(1, &framebuffer);
-    glfwDestroyWindow(window);
-    glfwTerminate();
     return 0;
 }

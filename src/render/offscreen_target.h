@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+namespace orv {
+
+// A colour + depth framebuffer of a chosen size, bound with its viewport while
+// the object lives; the previous viewport and the default framebuffer come back
+// when it goes. Renders at a size independent of any window.
+class OffscreenTarget {
+public:
+    OffscreenTarget(int width, int height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+private:
+    std::uint32_t framebuffer_ = 0;
+    std::uint32_t colour_ = 0;
+    std::uint32_t depth_ = 0;
+    int previousViewport_[4] = {};
+};
+
+}  // namespace orv
