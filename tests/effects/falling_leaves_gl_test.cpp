@@ -25,6 +25,7 @@
 #include "render/shader.h"
 #include "render/texture.h"
 #include "support/gl_test_environment.h"
+#include "render/offscreen_target.h"
 
 namespace orv {
 namespace {
@@ -51,27 +52,10 @@ bool sameBytes(const std::vector<LeafInstance>& a, const std::vector<LeafInstanc
 
 // An offscreen colour and depth target, bound while it lives.
 struct Target {
-    GLuint framebuffer = 0, colour = 0, depth = 0;
+    OffscreenTarget target{kSize, kSize};
     Target() {
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glViewport(0, 0, kSize, kSize);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteFramebuffers(1, &framebuffer);
     }
     // Sums of red and green over the whole target.
     std::pair<long, long> redGreen() const {

@@ -22,6 +22,7 @@
 #include "render/scene_setup.h"
 #include "render/shader.h"
 #include "support/gl_test_environment.h"
+#include "render/offscreen_target.h"
 
 namespace orv {
 namespace {
@@ -33,26 +34,8 @@ constexpr int kTarget = 64;  // side of the offscreen target
 
 // An offscreen colour + depth target, bound while it lives.
 struct Target {
-    GLuint framebuffer = 0, colour = 0, depth = 0;
-    Target() {
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kTarget, kTarget);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kTarget, kTarget);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glViewport(0, 0, kTarget, kTarget);
-    }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteFramebuffers(1, &framebuffer);
-    }
+    OffscreenTarget target{kTarget, kTarget};
+
     // GL's rows: y = 0 is the bottom.
     Rgb pixel(int x, int y) const {
         unsigned char p[4] = {};
