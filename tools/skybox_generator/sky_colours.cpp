@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/lattice_hash.h"
+
 namespace orv::skygen {
 
 namespace {
@@ -22,18 +24,7 @@ double smoothstep(double lo, double hi, double x) {
     return t * t * (3.0 - 2.0 * t);
 }
 
-std::uint32_t hash3(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t seed) {
-    std::uint32_t h = seed;
-    h ^= static_cast<std::uint32_t>(x) * 0x8da6b343u;
-    h ^= static_cast<std::uint32_t>(y) * 0xd8163841u;
-    h ^= static_cast<std::uint32_t>(z) * 0xcb1ab31fu;
-    h ^= h >> 15;
-    h *= 0x2c1b3c6du;
-    h ^= h >> 12;
-    h *= 0x297a2d39u;
-    h ^= h >> 15;
-    return h;
-}
+using orv::assets::hash3;
 double unit(std::uint32_t h) { return static_cast<double>(h) / 4294967296.0; }
 
 // Value noise on the integer lattice with a smooth fade; in [0, 1].

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/lattice_hash.h"
+
 namespace {
 
 constexpr int kWidth = 2048;  // a multiple of 4: RGB rows stay 4-byte aligned
@@ -44,18 +46,7 @@ struct Random {
     double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 };
 
-std::uint32_t hash3(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t seed) {
-    std::uint32_t h = seed;
-    h ^= static_cast<std::uint32_t>(x) * 0x8da6b343u;
-    h ^= static_cast<std::uint32_t>(y) * 0xd8163841u;
-    h ^= static_cast<std::uint32_t>(z) * 0xcb1ab31fu;
-    h ^= h >> 15;
-    h *= 0x2c1b3c6du;
-    h ^= h >> 12;
-    h *= 0x297a2d39u;
-    h ^= h >> 15;
-    return h;
-}
+using orv::assets::hash3;
 
 // Gradient noise on the integer lattice, quintic fade; roughly in [-1, 1].
 double gradientNoise(V3 p, std::uint32_t seed) {
