@@ -6,7 +6,9 @@
 namespace orv {
 
 std::uint32_t rocketsToLaunch(LaunchState& launch, float dt) {
-    if (!launch.launching) return 0;
+    // A step that is not a number of seconds (NaN, infinite) changes nothing: it
+    // would poison the clock and the carry for the rest of the launch.
+    if (!launch.launching || !std::isfinite(dt)) return 0;
     launch.clock += dt;
     if (launch.clock >= launch.duration) {
         launch.launching = false;

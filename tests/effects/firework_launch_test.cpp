@@ -57,8 +57,16 @@ TEST(RocketsToLaunch, AbsurdStepsLaunchNothingOrAFewRockets) {
     EXPECT_EQ(rocketsToLaunch(s, huge), 0u);
     EXPECT_FALSE(s.launching);
 
+    // Non-finite steps change nothing; the schedule goes on as before.
     s = launchFor(5.0f);
-    EXPECT_EQ(rocketsToLaunch(s, std::numeric_limits<float>::quiet_NaN()), 0u);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
+        EXPECT_EQ(rocketsToLaunch(s, bad), 0u);
+        EXPECT_TRUE(s.launching);
+        EXPECT_EQ(s.clock, 0.0f);
+        EXPECT_EQ(s.carry, 0.0);
+    }
+    EXPECT_EQ(rocketsToLaunch(s, 1.0f), 15u);
 
     s = launchFor(5.0f);
     EXPECT_EQ(rocketsToLaunch(s, 4.99f), 74u);  // the largest step that still launches
