@@ -68,15 +68,7 @@ void FallingLeaves::createProgram() {
     program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    programLinked = linked == GL_TRUE;
-    if (!programLinked) {
-        char log[512] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "Error linking the leaves render program:\n%s\n", log);
-    }
+    programLinked = linkShaderProgram(program, "Error linking the leaves render program:");
     glDeleteShader(vertex);  // flagged only: they stay attached to the program
     glDeleteShader(fragment);
     shader = std::make_shared<Shader>(program);

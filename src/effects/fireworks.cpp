@@ -61,13 +61,7 @@ void linkComputeProgram(GLuint& program) {
     // A stage that failed to compile leaves an empty program: updates then compute nothing.
     if (stage == 0) return;
     glAttachShader(program, stage);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_FALSE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::cerr << "Error linking compute shader program:\n" << log << '\n';
+    if (!linkShaderProgram(program, "Error linking compute shader program:")) {
         glDeleteProgram(program);
         program = 0;
     }
@@ -84,14 +78,7 @@ void linkRenderProgram(GLuint& program) {
     for (const GLuint stage : {vertex, geometry, fragment}) {
         if (stage != 0) glAttachShader(program, stage);
     }
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_FALSE) {
-        char log[512] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::cerr << "Error linking fireworks renderProgram:\n" << log << '\n';
-    }
+    linkShaderProgram(program, "Error linking fireworks renderProgram:");
     for (const GLuint stage : {vertex, geometry, fragment}) {
         if (stage != 0) glDeleteShader(stage);
     }

@@ -99,4 +99,16 @@ std::uint32_t compileShaderStage(const char* path, std::uint32_t stageType) {
     return stage;
 }
 
+bool linkShaderProgram(std::uint32_t program, const char* failureHeader) {
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_FALSE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::fprintf(stderr, "%s\n%s\n", failureHeader, log);
+    }
+    return linked == GL_TRUE;
+}
+
 }  // namespace orv

@@ -26,4 +26,9 @@ struct Shader {
 // writing "Error compiling shader: <path>" and the log on standard error.
 std::uint32_t compileShaderStage(const char* path, std::uint32_t stageType);
 
+// Links a program whose stages the caller has attached. On failure writes
+// failureHeader, a line end, the link log and a line end on standard error.
+// Returns whether the link succeeded.
+bool linkShaderProgram(std::uint32_t program, const char* failureHeader);
+
 }  // namespace orv
