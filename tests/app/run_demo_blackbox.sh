@@ -51,6 +51,18 @@ run_case() {
   rm -rf "$work"
 }
 
+# run_normal_case NAME CONFIG: run_case, once more if the window and context
+# could not be had from the virtual display this time (seen once on a loaded
+# machine); a second failure stands.
+run_normal_case() {
+  run_case "$@"
+  if [ "$status" -ne 0 ] && ! grep -q '^OpenGL version: ' <<< "$out"; then
+    echo "[$1] start-up failed before the scene (output: ${out##*$'\n'}); trying once more"
+    run_case "$@"
+  fi
+  [ "$status" -eq 0 ] || printf '[%s] stdout:\n%s\n' "$1" "$out" | head -n 40
+}
+
 # expect_in_order PATTERN...: each extended regex matches a whole line, later
 # patterns on later lines.
 expect_in_order() {
@@ -80,7 +92,7 @@ first_lines() { printf '%s' "$out" | head -n "$1"; }
 export MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460
 
 # (a) no config.txt: the open failure, defaults, a normal run.
-run_case "no config" -
+run_normal_case "no config" -
 check_normal_run
 [ "$(first_lines 3)" = "Loading config.
 Error while loading config: Could not open file at: ./config.txt
@@ -89,7 +101,7 @@ Will proceed to load default values for unhandled variables." ] || fail "first l
 
 # (b) a bad line, then a valid leafSwitch: one warning after the whole file.
 before=$failures
-run_case "bad line" $'width=800\nheight=600\nleafSwitch\nleafSwitch=30\n'
+run_normal_case "bad line" $'width=800\nheight=600\nleafSwitch\nleafSwitch=30\n'
 check_normal_run
 [ "$(first_lines 3)" = "Loading config.
 Error while loading config: Warning: config file included bad lines, those lines were ignored.
@@ -99,7 +111,7 @@ Will proceed to load default values for unhandled variables." ] || fail "first l
 
 # (c) a well-formed file: only "Loading config." before the scene.
 before=$failures
-run_case "well-formed" $'# window\nwidth=800\nheight=600\nFOV=60\nleafSwitch=25\n'
+run_normal_case "well-formed" $'# window\nwidth=800\nheight=600\nFOV=60\nleafSwitch=25\n'
 check_normal_run
 [ "$(first_lines 1)" = "Loading config." ] || fail "first line: $(first_lines 1)"
 grep -q '^Error' <<< "$out" && fail "unexpected error line"
