@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "effects/skybox.h"
 
 #include <GL/glew.h>
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <array>
 #include <cstdio>

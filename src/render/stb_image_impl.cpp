@@ -5,4 +5,4 @@
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_MAX_DIMENSIONS 8192
-#include <stb/stb_image.h>
+#include <stb_image.h>

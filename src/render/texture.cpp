@@ -1,7 +1,7 @@
 #include "render/texture.h"
 
 #include <GL/glew.h>
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <memory>
 

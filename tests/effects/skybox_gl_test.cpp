@@ -3,8 +3,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#include <stb/stb_image.h>
+#include <stb_image_write.h>
+#include <stb_image.h>
 
 #include <array>
 #include <cmath>

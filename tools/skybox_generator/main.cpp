@@ -8,7 +8,7 @@
 //
 // Usage: orvenna_skybox_generator <output folder>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 //
 // Usage: orvenna_texture_generator <output.jpg>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <array>

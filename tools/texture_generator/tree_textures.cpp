@@ -11,7 +11,7 @@
 //
 // Usage: orvenna_tree_texture_generator <textures folder>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
