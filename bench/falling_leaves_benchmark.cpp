@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "app/globals.h"
 #include "app/window.h"
 #include "config/config.h"
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     if (!gl.ok()) return 1;
 
     std::filesystem::current_path(ORVENNA_DATA_DIR);
-    orv::buildLights();
-    orv::setupFallingLeaves();
+    orv::buildLights(orv::scene);
+    orv::setupFallingLeaves(orv::scene);
     orv::fallingLeaves->stopTime = 0.0f;  // the benchmark runs past the demo's window
     for (int i = 0; i < 20 * 60; ++i) orv::fallingLeaves->step(kFrame);
 

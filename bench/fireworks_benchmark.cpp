@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "app/window.h"
 #include "config/config.h"
 #include "effects/fireworks.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "app/globals.h"
 #include "config/config.h"
 #include "effects/skybox.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "app/globals.h"
 #include "config/config.h"
 #include "render/light.h"
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
     std::streambuf* const console = std::cout.rdbuf();
     std::ostringstream startUp;
     std::cout.rdbuf(startUp.rdbuf());  // the build's progress lines are not results
-    orv::buildLights();
+    orv::buildLights(orv::scene);
     orv::deriveTreeString();
-    orv::buildTreeScene();
+    orv::buildTreeScene(orv::scene);
     std::cout.rdbuf(console);
 
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs each fuzz target briefly, then every
-# test (unit, GL, black-box) under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then in the Release build; the GL tests run on a virtual display of its own.
+# Installs what is missing, checks that module includes run one way, builds,
+# and runs each fuzz target briefly, then every test (unit, GL, black-box) under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then in the Release build; the
+# GL tests run on a virtual display of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,6 +10,9 @@ cd "$root"
 bash scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== Module includes"
+bash scripts/check_includes.sh
 
 # A private virtual display for the GL and black-box tests.
 source scripts/xvfb.sh

@@ -78,7 +78,7 @@ void FrameLoop::frame(bool present) {
 
     // Tree: the leaf texture turns from blossom to green once after leafSwitch + 2 s,
     // then the branch and leaf passes.
-    if (scene.mainTree) drawMainTree(t, view, scene.sceneLights);
+    if (scene.mainTree) drawMainTree(scene, scene.greenLeafTexture, t, view, scene.sceneLights);
 
     if (fallingLeavesRunAt(e)) updateFallingLeaves(dt);
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <iostream>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "app/clock.h"
 #include "app/frame_rate.h"
 #include "app/timeline.h"

@@ -4,7 +4,6 @@ namespace orv {
 
 WindowState windowState;
 Camera camera;
-Mat4 projectionMatrix;
 SceneState scene;
 
 }  // namespace orv

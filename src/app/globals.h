@@ -1,14 +1,13 @@
 #pragma once
 // The plain records that have one process-wide instance each.
-#include "app/camera.h"
 #include "app/scene_state.h"
 #include "app/window_state.h"
-#include "render/matrix.h"
+#include "camera/camera.h"
+#include "render/projection.h"
 
 namespace orv {
 
 extern WindowState windowState;
 extern Camera camera;
-extern Mat4 projectionMatrix;  // copied from camera.projection every frame
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 // free-fly step turns it into camera motion once per frame.
 #include <ostream>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "app/window_state.h"
 
 namespace orv {

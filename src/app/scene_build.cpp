@@ -13,13 +13,13 @@
 namespace orv {
 
 void buildScene() {
-    buildLights();
-    buildGeneralScene();  // its texture is the first: it turns on the decoder's flip
+    buildLights(scene);
+    buildGeneralScene(scene);  // its texture is the first: it turns on the decoder's flip
     scene.skybox = std::make_shared<Skybox>();
     setupFireworks();
     deriveTreeString();
-    buildTreeScene();  // runs the turtle on the tree string
-    setupFallingLeaves();  // also the green-leaf texture the tree switches to
+    buildTreeScene(scene);  // runs the turtle on the tree string
+    setupFallingLeaves(scene);  // also the green-leaf texture the tree switches to
 }
 
 }  // namespace orv

@@ -1,51 +1,21 @@
 #pragma once
 #include <memory>
 
+#include "effects/falling_leaves.h"
+#include "render/scene_setup.h"
+#include "trees/tree_scene.h"
+
 namespace orv {
 
-struct Light;
-struct LightCollection;
-struct Shader;
-struct Texture;
-struct Material;
-struct Instance;
-struct Tree;
 struct Skybox;
 
-// The process-wide shared owners of the scene, filled by the start-up build steps
-// and read by the frame loop. release() drops them all; the entry point calls it
-// while the GL context still exists, so every GL object is deleted before the
-// window goes, whatever the order of static destruction.
-struct SceneState {
-    // Lights (buildLights).
-    std::shared_ptr<Light> sunLight;
-    std::shared_ptr<Light> fireworksLight1;
-    std::shared_ptr<Light> fireworksLight2;
-    std::shared_ptr<LightCollection> sceneLights;
-    std::shared_ptr<LightCollection> leafLights;
-
-    // General scene (buildGeneralScene).
-    std::shared_ptr<Shader> generalShader;
-    std::shared_ptr<Texture> sphereTexture;
-    std::shared_ptr<Instance> sphereInstance;
-
-    // Sky.
+// The process-wide shared owners of the scene. Each start-up step fills the part
+// its module owns (handed to it by the scene build); the frame loop reads them
+// all. release() drops them all; the entry point calls it while the GL context
+// still exists, so every GL object is deleted before the window goes, whatever
+// the order of static destruction.
+struct SceneState : SceneLights, GeneralScene, TreeScene, FallingLeavesScene {
     std::shared_ptr<Skybox> skybox;
-
-    // Tree (buildTreeScene).
-    std::shared_ptr<Shader> leafShader;
-    std::shared_ptr<Shader> branchShader;
-    std::shared_ptr<Material> leafMaterial;
-    std::shared_ptr<Tree> mainTree;
-
-    // Falling leaves (setupFallingLeaves): the green-leaf texture the tree switches to
-    // and the falling-leaves material the timeline darkens.
-    std::shared_ptr<Texture> greenLeafTexture;
-    std::shared_ptr<Material> fallingLeavesMaterial;
-
-    // Falling leaves: the blossom texture of the falling-leaves material (a copy
-    // of the tree's own, loaded separately).
-    std::shared_ptr<Texture> fallingLeavesBlossomTexture;
 
     void release() { *this = SceneState{}; }
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "render/matrix.h"
 
 namespace orv {

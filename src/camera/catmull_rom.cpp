@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 
 namespace orv {
 

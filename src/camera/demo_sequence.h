@@ -4,7 +4,7 @@
 #include <iostream>
 #include <ostream>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "camera/builtin_movements.h"
 #include "camera/camera_movement.h"
 #include "platform/wall_clock.h"

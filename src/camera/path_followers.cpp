@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 
 namespace orv {
 

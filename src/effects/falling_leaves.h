@@ -114,12 +114,21 @@ struct FallingLeaves {
 // The one system, created by setupFallingLeaves and never released.
 extern FallingLeaves* fallingLeaves;
 
+// What the falling leaves' start-up shares with the rest of the scene: the
+// green-leaf texture the tree switches to, the material the timeline darkens and
+// the blossom texture of that material (a copy of the tree's own, loaded
+// separately).
+struct FallingLeavesScene {
+    std::shared_ptr<Texture> greenLeafTexture;
+    std::shared_ptr<Material> fallingLeavesMaterial;
+    std::shared_ptr<Texture> fallingLeavesBlossomTexture;
+};
+
 // Start-up: the blossom texture and falling-leaves material, the system with its
-// buffers and program, and the green-leaf texture; fills scene.greenLeafTexture,
-// scene.fallingLeavesMaterial and scene.fallingLeavesBlossomTexture. Run from the
-// data folder with the GL context current. A second call replaces the first
-// system, deleting its GL objects.
-void setupFallingLeaves();
+// buffers and program, and the green-leaf texture; fills every field of scene.
+// Run from the data folder with the GL context current. A second call replaces
+// the first system, deleting its GL objects.
+void setupFallingLeaves(FallingLeavesScene& scene);
 
 // The frame's step of the global system, then the upload of its instances.
 void updateFallingLeaves(float dt);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/globals.h"
 #include "config/config.h"
 #include "effects/falling_leaves.h"
 #include "render/light.h"
@@ -125,7 +124,7 @@ void FallingLeaves::deleteBuffers() {
     instanceBuffer = quadBuffer = vertexArray = 0;
 }
 
-void setupFallingLeaves() {
+void setupFallingLeaves(FallingLeavesScene& scene) {
     scene.fallingLeavesBlossomTexture =
         std::make_shared<Texture>("./textures/blossom.png", GL_TEXTURE_2D, GL_TEXTURE2, GL_RGBA, GL_UNSIGNED_BYTE);
     scene.fallingLeavesMaterial =

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
 #include "effects/sky_faces.h"
+#include "render/projection.h"
 #include "render/shader.h"
 
 namespace orv {

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/scene_state.h"
 #include "render/instance.h"
 #include "render/material.h"
 #include "render/scene_setup.h"
@@ -12,7 +11,7 @@
 
 namespace orv {
 
-void buildGeneralScene() {
+void buildGeneralScene(GeneralScene& scene) {
     scene.generalShader = std::make_shared<Shader>("./shaders/general_shader.vert", "./shaders/general_shader.frag");
     auto sphereMesh = std::make_shared<sphere>(5.0f, 64, 64);
     scene.sphereTexture =

@@ -1,12 +1,11 @@
 #include <memory>
 
-#include "app/scene_state.h"
 #include "render/light.h"
 #include "render/scene_setup.h"
 
 namespace orv {
 
-void buildLights() {
+void buildLights(SceneLights& scene) {
     // The frame loop's timeline rewrites the sun's diffuse level and both
     // fireworks lights' diffuse and specular levels; these are the start values.
     scene.sunLight = std::make_shared<Light>(Light{{0.1f, 0.1f, 0.1f}, {0.8f, 0.8f, 0.8f}, {0.2f, 0.2f, 0.2f},

@@ -2,11 +2,11 @@
 
 #include <GL/glew.h>
 
-#include "app/globals.h"
 #include "config/config.h"
 #include "render/light.h"
 #include "render/material.h"
 #include "render/mesh.h"
+#include "render/projection.h"
 #include "render/shader.h"
 #include "render/texture.h"
 #include "trees/tree.h"
@@ -16,7 +16,7 @@ namespace orv {
 
 bool mainTreeLeavesSwapped = false;
 
-void buildTreeScene() {
+void buildTreeScene(TreeScene& scene) {
     scene.leafShader =
         std::make_shared<Shader>("./shaders/general_instanced_shader.vert", "./shaders/general_alpha_shader.frag");
     scene.branchShader =
@@ -46,9 +46,10 @@ void swapLeavesOnce(Tree& tree, float time, float leafSwitch, const std::shared_
     swapped = true;
 }
 
-void drawMainTree(float time, Mat4 view, std::shared_ptr<LightCollection> lights) {
+void drawMainTree(const TreeScene& scene, const std::shared_ptr<Texture>& greenLeaves, float time, Mat4 view,
+                  std::shared_ptr<LightCollection> lights) {
     Tree& tree = *scene.mainTree;
-    swapLeavesOnce(tree, time, config.leafSwitch, scene.greenLeafTexture, mainTreeLeavesSwapped);
+    swapLeavesOnce(tree, time, config.leafSwitch, greenLeaves, mainTreeLeavesSwapped);
     const Mat4 projection = projectionMatrix;
     // Through the virtual draw, as for every instance.
     static_cast<Instance&>(tree).draw(view, projection, std::move(lights));

@@ -7,8 +7,18 @@
 namespace orv {
 
 struct LightCollection;
+struct Material;
+struct Shader;
 struct Texture;
 struct Tree;
+
+// The tree's programs, its leaf material and the tree itself.
+struct TreeScene {
+    std::shared_ptr<Shader> leafShader;
+    std::shared_ptr<Shader> branchShader;
+    std::shared_ptr<Material> leafMaterial;
+    std::shared_ptr<Tree> mainTree;
+};
 
 // Whether drawMainTree has given the tree its green leaves. Starts false, turns
 // true once and is never reset, so the swap happens in one frame of the run.
@@ -16,10 +26,9 @@ extern bool mainTreeLeavesSwapped;
 
 // Loads the tree's programs, meshes, textures and materials, creates the tree
 // and grows it from treeString with the geometry of config.treeConfigPath.
-// Fills scene.leafShader, scene.branchShader, scene.leafMaterial and
-// scene.mainTree. Needs the GL context; run from the data folder, after
-// deriveTreeString().
-void buildTreeScene();
+// Fills every field of scene. Needs the GL context; run from the data folder,
+// after deriveTreeString().
+void buildTreeScene(TreeScene& scene);
 
 // Gives tree its green leaves if that has not happened yet (swapped false), time
 // is later than leafSwitch + 2 s and the green texture exists; records the swap
@@ -27,9 +36,9 @@ void buildTreeScene();
 void swapLeavesOnce(Tree& tree, float time, float leafSwitch, const std::shared_ptr<Texture>& greenLeaves,
                     bool& swapped);
 
-// The frame's tree step: the one-time leaf swap against config.leafSwitch and
-// scene.greenLeafTexture, then the draw with projectionMatrix. Needs
-// scene.mainTree.
-void drawMainTree(float time, Mat4 view, std::shared_ptr<LightCollection> lights);
+// The frame's tree step: the one-time leaf swap to greenLeaves against
+// config.leafSwitch, then the draw with projectionMatrix. Needs scene.mainTree.
+void drawMainTree(const TreeScene& scene, const std::shared_ptr<Texture>& greenLeaves, float time, Mat4 view,
+                  std::shared_ptr<LightCollection> lights);
 
 }  // namespace orv

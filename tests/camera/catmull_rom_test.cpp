@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "vec3_matchers.h"
 
 namespace orv {

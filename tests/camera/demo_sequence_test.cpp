@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "camera/demo_sequence.h"
 #include "vec3_matchers.h"
 

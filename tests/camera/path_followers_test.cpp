@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "camera/camera_movement.h"
 #include "vec3_matchers.h"
 

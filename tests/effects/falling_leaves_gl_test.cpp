@@ -20,7 +20,7 @@
 #include "effects/falling_leaves.h"
 #include "render/light.h"
 #include "render/material.h"
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "render/scene_setup.h"
 #include "render/shader.h"
 #include "render/texture.h"
@@ -84,11 +84,11 @@ protected:
         std::filesystem::current_path(folder);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        buildLights();
+        buildLights(scene);
         if (shaderErrorsExpected) {
-            test::countGlErrorsDuring(setupFallingLeaves);
+            test::countGlErrorsDuring([] { setupFallingLeaves(scene); });
         } else {
-            setupFallingLeaves();
+            setupFallingLeaves(scene);
         }
         errors = testing::internal::GetCapturedStderr();
         testing::internal::GetCapturedStdout();

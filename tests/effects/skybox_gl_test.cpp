@@ -375,8 +375,8 @@ TEST(SkyInTheFrame, DayBeforeTheSwitchNightAfterTheDusk) {
 
     testing::internal::CaptureStdout();
     scene.release();
-    buildLights();
-    buildGeneralScene();
+    buildLights(scene);
+    buildGeneralScene(scene);
     scene.skybox = std::make_shared<Skybox>();
     testing::internal::GetCapturedStdout();
 

@@ -89,8 +89,8 @@ protected:
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(ORVENNA_DATA_DIR);
         testing::internal::CaptureStdout();
-        buildLights();
-        buildGeneralScene();
+        buildLights(scene);
+        buildGeneralScene(scene);
         log = testing::internal::GetCapturedStdout();
         std::filesystem::current_path(previous);
         for (const auto& light : {scene.fireworksLight1, scene.fireworksLight2}) {

@@ -149,7 +149,7 @@ TEST_F(UniformTest, CollectionSetsCountAndEveryMemberOfItsLightsOnly) {
 }
 
 TEST_F(UniformTest, SharedSunChangeShowsInBothCollections) {
-    buildLights();
+    buildLights(scene);
     scene.sunLight->diffuse = {0.3f, 0.3f, 0.3f};
     scene.sceneLights->upload(shader());
     EXPECT_EQ(vec3("light_group[0].diffuse"), (Vec3{0.3f, 0.3f, 0.3f}));

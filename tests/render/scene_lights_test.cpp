@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/scene_state.h"
 #include "render/light.h"
 #include "render/scene_setup.h"
 
@@ -8,7 +7,8 @@ namespace orv {
 namespace {
 
 TEST(SceneLights, BuildLightsCreatesTheThreeLightsAndTwoCollections) {
-    buildLights();
+    SceneLights scene;
+    buildLights(scene);
     ASSERT_TRUE(scene.sunLight && scene.fireworksLight1 && scene.fireworksLight2);
     const Light& sun = *scene.sunLight;
     EXPECT_EQ(sun.ambient, (Vec3{0.1f, 0.1f, 0.1f}));
@@ -35,7 +35,6 @@ TEST(SceneLights, BuildLightsCreatesTheThreeLightsAndTwoCollections) {
     ASSERT_TRUE(scene.sceneLights && scene.leafLights);
     EXPECT_EQ(scene.sceneLights->lights, (std::vector{scene.sunLight, scene.fireworksLight1}));
     EXPECT_EQ(scene.leafLights->lights, (std::vector{scene.sunLight, scene.fireworksLight2}));
-    scene.release();
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ protected:
         std::filesystem::current_path(ORVENNA_DATA_DIR);
         treeString = symbols;
         testing::internal::CaptureStdout();
-        buildLights();
-        buildTreeScene();
+        buildLights(scene);
+        buildTreeScene(scene);
         log = testing::internal::GetCapturedStdout();
         treeString.clear();
         std::filesystem::current_path(previous);
@@ -366,7 +366,7 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
     const GLuint blossomName = blossom.lock()->texture;
 
     // No green texture yet: nothing to swap to, and nothing recorded.
-    drawMainTree(swapAt + 5.0f, view, scene.sceneLights);
+    drawMainTree(scene, scene.greenLeafTexture, swapAt + 5.0f, view, scene.sceneLights);
     EXPECT_FALSE(mainTreeLeavesSwapped);
     EXPECT_EQ(boundLeafTexture(), blossomName);
     EXPECT_EQ(matrixUniform(scene.leafShader->program, "ProjectionMatrix"), projectionMatrix);
@@ -378,11 +378,11 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
     std::filesystem::current_path(previous);
     glActiveTexture(GL_TEXTURE0);
 
-    drawMainTree(swapAt, view, scene.sceneLights);
+    drawMainTree(scene, scene.greenLeafTexture, swapAt, view, scene.sceneLights);
     EXPECT_FALSE(mainTreeLeavesSwapped) << "exactly at leafSwitch + 2";
     EXPECT_EQ(boundLeafTexture(), blossomName);
 
-    drawMainTree(swapAt + 1.0f / 60.0f, view, scene.sceneLights);
+    drawMainTree(scene, scene.greenLeafTexture, swapAt + 1.0f / 60.0f, view, scene.sceneLights);
     EXPECT_TRUE(mainTreeLeavesSwapped);
     EXPECT_EQ(tree->leafMaterial->texture, scene.greenLeafTexture);
     EXPECT_EQ(boundLeafTexture(), scene.greenLeafTexture->texture);
@@ -392,7 +392,7 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
 
     // Later frames never swap again.
     tree->leafMaterial->texture = bark;
-    drawMainTree(swapAt + 10.0f, view, scene.sceneLights);
+    drawMainTree(scene, scene.greenLeafTexture, swapAt + 10.0f, view, scene.sceneLights);
     EXPECT_EQ(tree->leafMaterial->texture, bark);
 }
 

@@ -1,4 +1,4 @@
-#include "app/camera.h"
+#include "camera/camera.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "config/config.h"
 
 namespace {

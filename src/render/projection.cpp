@@ -1,0 +1,7 @@
+#include "render/projection.h"
+
+namespace orv {
+
+Mat4 projectionMatrix;
+
+}  // namespace orv
