@@ -33,6 +33,9 @@ orv::Fireworks* const* systems() {
     return all;
 }
 
+// The frame time the systems are stepped at (their launch movers read it).
+float frameTime = 0.0f;
+
 double liveParticles() {
     double total = 0;
     for (int k = 0; k < 4; ++k) total += systems()[k]->activeCount;
@@ -43,7 +46,8 @@ double liveParticles() {
 // the count drifts upwards a little over the run.
 void UpdateFourSystems(benchmark::State& state) {
     for (auto _ : state) {
-        for (int k = 0; k < 4; ++k) systems()[k]->update(kFrame);
+        frameTime += kFrame;
+        for (int k = 0; k < 4; ++k) systems()[k]->update(kFrame, frameTime);
     }
     state.counters["particles"] = liveParticles();
 }
@@ -71,9 +75,11 @@ int main(int argc, char** argv) {
     glDisable(GL_DEPTH_TEST);
 
     if (std::filesystem::exists(ORVENNA_DATA_DIR)) std::filesystem::current_path(ORVENNA_DATA_DIR);
-    orv::setupFireworks();
+    orv::FixedClock clock(0.0);
+    orv::setupFireworks(clock);
     for (int step = 0; step < 80; ++step) {
-        for (int k = 0; k < 4; ++k) systems()[k]->update(0.05f);
+        frameTime += 0.05f;
+        for (int k = 0; k < 4; ++k) systems()[k]->update(0.05f, frameTime);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,15 +1,9 @@
 #pragma once
+#include "platform/clock.h"
 
 namespace orv {
 
-// Seconds since the library started. The demo reads GLFW's clock; tests and the
-// frame capture tool drive frames at chosen times through their own clocks.
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual double seconds() = 0;
-};
-
+// The demo's clock: GLFW's seconds since glfwInit.
 class GlfwClock final : public Clock {
 public:
     double seconds() override;

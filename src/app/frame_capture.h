@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 
 namespace orv {
 
@@ -18,17 +18,6 @@ struct Image {
     std::vector<std::uint8_t> rgba;  // top row first
 
     const std::uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-// A clock that stays where it is put.
-class FixedClock final : public Clock {
-public:
-    explicit FixedClock(double now) : now_(now) {}
-    double seconds() override { return now_; }
-    void set(double now) { now_ = now; }
-
-private:
-    double now_;
 };
 
 // Runs one frame of the loop into an offscreen framebuffer of the given size and

@@ -57,7 +57,7 @@ void FrameLoop::frame(bool present) {
     const float e = static_cast<float>(clock_.seconds() - static_cast<double>(startTime_));
     if (fireworksRunAt(e)) {
         for (Fireworks* system : {fireworks1, fireworks2, fireworks3, fireworks4}) {
-            if (system) system->update(dt);
+            if (system) system->update(dt, t);
         }
     }
 

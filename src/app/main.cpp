@@ -25,14 +25,14 @@ int main() {
     auto demo = std::make_unique<DemoSequence>(camera);
     camera.projection = projectionFor(config, windowState.framebufferWidth, windowState.framebufferHeight);
 
-    buildScene();
+    GlfwClock clock;
+    buildScene(clock);
 
     std::cout << "OpenGL version: " << reinterpret_cast<const char*>(glGetString(GL_VERSION)) << std::endl;
 
     // Every run opens with the scripted flight.
     demo->start();
 
-    GlfwClock clock;
     FrameLoop loop(config, windowState, camera, clock);
     loop.setDemo(demo.get());
     loop.takeStartTime();

@@ -12,11 +12,11 @@
 
 namespace orv {
 
-void buildScene() {
+void buildScene(Clock& clock) {
     buildLights(scene);
     buildGeneralScene(scene);  // its texture is the first: it turns on the decoder's flip
     scene.skybox = std::make_shared<Skybox>();
-    setupFireworks();
+    setupFireworks(clock);
     deriveTreeString();
     buildTreeScene(scene);  // runs the turtle on the tree string
     setupFallingLeaves(scene);  // also the green-leaf texture the tree switches to

@@ -1,7 +1,6 @@
 #include "effects/fireworks.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -156,7 +155,7 @@ void Fireworks::resetBuffers() {
     activeCount = 0;
 }
 
-void Fireworks::update(float dt) {
+void Fireworks::update(float dt, float t) {
     const bool computing = usable(computeProgram);
     if (computing) glUseProgram(computeProgram);
 
@@ -166,7 +165,7 @@ void Fireworks::update(float dt) {
     launching = launch.launching;
     launchCarry = launch.carry;
 
-    if (launchMover) launchPosition = launchMover->positionAt(static_cast<float>(glfwGetTime()));
+    if (launchMover) launchPosition = launchMover->positionAt(t);
 
     if (computing) {
         setVec3(computeProgram, "LaunchAreaMin", kLaunchAreaMin);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "effects/particle_movement.h"
+#include "platform/clock.h"
 #include "render/matrix.h"
 
 namespace orv {
@@ -53,8 +54,9 @@ public:
     void createResources();
     // Zeroes all six arrays and empties the system.
     void resetBuffers();
-    // One simulation step of dt seconds on the GPU; reads the live count back.
-    void update(float dt);
+    // One simulation step of dt seconds on the GPU at the frame's time t (the
+    // launch mover's clock); reads the live count back.
+    void update(float dt, float t);
     // Additive points of the live particles; the caller decides the depth test.
     void draw(const Mat4& view, const Mat4& projection, float framebufferWidth, float framebufferHeight);
 };
@@ -70,7 +72,9 @@ extern Fireworks* fireworks4;
 // one: the scene drawn after the fireworks covers them where it stands.
 extern std::uint32_t fireworksDepthTexture;
 
-// Builds the four systems with their launch movers. Needs a current context.
-void setupFireworks();
+// Builds the four systems with their launch movers, whose start times are read
+// from clock. Needs a current context. A second call replaces the four systems,
+// deleting the GL objects of the first ones.
+void setupFireworks(Clock& clock);
 
 }  // namespace orv

@@ -1,5 +1,3 @@
-#include <GLFW/glfw3.h>
-
 #include <array>
 #include <memory>
 
@@ -33,7 +31,7 @@ std::array<std::unique_ptr<Fireworks>, 4> owners;
 
 }  // namespace
 
-void setupFireworks() {
+void setupFireworks(Clock& clock) {
     for (std::size_t k = 0; k < kSystems.size(); ++k) {
         auto system = std::make_unique<Fireworks>();
         system->nearPlane = config.nearZ;
@@ -53,7 +51,7 @@ void setupFireworks() {
     }
     for (std::size_t k = 0; k < kSystems.size(); ++k) {
         owners[k]->launchMover = std::make_unique<ParticleLinear>(
-            kSystems[k].moverStart, kSystems[k].moverEnd, kMoverPeriod, static_cast<float>(glfwGetTime()));
+            kSystems[k].moverStart, kSystems[k].moverEnd, kMoverPeriod, static_cast<float>(clock.seconds()));
     }
     fireworks1 = owners[0].get();
     fireworks2 = owners[1].get();

@@ -30,7 +30,8 @@ protected:
     static void SetUpTestSuite() {
         std::filesystem::current_path(ORVENNA_DATA_DIR);
         ::testing::internal::CaptureStdout();
-        buildScene();
+        FixedClock buildTime(0.0);
+        buildScene(buildTime);
         ::testing::internal::GetCapturedStdout();
     }
     static void TearDownTestSuite() { scene.release(); }

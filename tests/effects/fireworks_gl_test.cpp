@@ -77,14 +77,15 @@ std::unique_ptr<Fireworks> makeSystem(std::uint32_t capacity, const std::filesys
 // The fireworks' updates print progress; keep it out of the test log.
 void quietUpdate(Fireworks& f, float dt) {
     testing::internal::CaptureStdout();
-    f.update(dt);
+    f.update(dt, 0.0f);
     testing::internal::GetCapturedStdout();
 }
 
 TEST(FireworksSetup, BuildsFourSystemsWithTheirBuffersArraysAndPrograms) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(ORVENNA_DATA_DIR);
-    setupFireworks();
+    FixedClock clock(0.0);
+    setupFireworks(clock);
     std::filesystem::current_path(previous);
 
     struct Expected {
@@ -213,7 +214,7 @@ TEST(FireworksUpdate, PrintsTheCountBeforeTheStepOnceTheSharedTimerPassesASecond
     auto f = makeSystem(20000);
     quietUpdate(*f, 0.2f);  // 3 rockets
     testing::internal::CaptureStdout();
-    f->update(1.01f);  // passes the second whatever the timer held
+    f->update(1.01f, 0.0f);  // passes the second whatever the timer held
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Active particles: 3\n");
     f->resetBuffers();
     EXPECT_EQ(f->activeCount, 0u);
@@ -319,14 +320,15 @@ TEST(FireworksDemoFrame, ShowsBrightColouredPointsInTheSky) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(ORVENNA_DATA_DIR);
     testing::internal::CaptureStdout();
-    buildScene();
+    FixedClock buildTime(50.0);
+    buildScene(buildTime);
     testing::internal::GetCapturedStdout();
     std::filesystem::current_path(previous);
 
     // Five seconds of updates, as the frame loop runs them from e = 50.
     testing::internal::CaptureStdout();
     for (int step = 0; step < 100; ++step) {
-        for (Fireworks* f : {fireworks1, fireworks2, fireworks3, fireworks4}) f->update(0.05f);
+        for (Fireworks* f : {fireworks1, fireworks2, fireworks3, fireworks4}) f->update(0.05f, 50.0f + 0.05f * static_cast<float>(step));
     }
     testing::internal::GetCapturedStdout();
 

@@ -403,7 +403,8 @@ TEST(DemoFrame, TreeStandsOnTopOfThePlanet) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(ORVENNA_DATA_DIR);
     testing::internal::CaptureStdout();
-    buildScene();
+    FixedClock buildTime(0.0);
+    buildScene(buildTime);
     testing::internal::GetCapturedStdout();
     std::filesystem::current_path(previous);
 

@@ -179,11 +179,12 @@ int main(int argc, char** argv) {
     }
     camera.projection = projectionFor(config, options->width, options->height);
 
-    buildScene();
-
-    // Start time chosen so that the frame reads e on the loop's second clock read.
+    // The scene is built at the start time, as in the demo, so the fireworks'
+    // launch movers have run for e seconds at the captured frame.
     const float e = options->e.value_or(options->t);
-    FixedClock clock(options->t);
+    FixedClock clock(options->t - e);
+    buildScene(clock);
+    clock.set(options->t);
     FrameLoop loop(config, windowState, camera, clock);
     if (flight) loop.setDemo(&*flight);  // the flight keeps the camera where it took it
     loop.setStartTime(options->t - e);

@@ -1,0 +1,90 @@
+// Reproducible captures: every time a frame uses comes from its clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <utility>
+
+#include "app/frame_capture.h"
+#include "app/frame_loop.h"
+#include "app/globals.h"
+#include "app/scene_build.h"
+#include "config/config.h"
+#include "effects/falling_leaves.h"
+#include "effects/fireworks.h"
+#include "support/gl_test_environment.h"
+
+namespace {
+
+using namespace orv;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// The scene is built once, after the test program's GL window exists.
+class FinaleCapture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::filesystem::current_path(ORVENNA_DATA_DIR);
+        ::testing::internal::CaptureStdout();
+        FixedClock buildTime(0.0);
+        buildScene(buildTime);
+        ::testing::internal::GetCapturedStdout();
+    }
+    static void TearDownTestSuite() { scene.release(); }
+};
+
+// The finale at t = e = 61 after six seconds of frames: the fireworks take every
+// time they use from the frame clock, so fresh systems played through the same
+// frames give the same picture, however long the wall clock ran in between. The
+// tree and the falling leaves (whose random draws go on from run to run) stay
+// out of the frame.
+TEST_F(FinaleCapture, IsTheSameFrameEveryTime) {
+    constexpr double kT = 61.0;
+    constexpr int kFrames = 120;
+    constexpr double kStep = 0.05;
+    const auto tree = std::exchange(scene.mainTree, nullptr);
+    FallingLeaves* const leaves = std::exchange(fallingLeaves, nullptr);
+    std::ostringstream quiet;
+    const Config cfg{"/nonexistent/config.txt", quiet};
+    const auto finale = [&] {
+        Camera cam;
+        WindowState window;
+        FixedClock clock(0.0);  // the start time: the systems are set up there
+        setupFireworks(clock);
+        cam.projection = projectionFor(cfg, kWidth, kHeight);
+        window.window = test::glTestWindow();
+        window.framebufferWidth = kWidth;  // the sparks' size on screen
+        window.framebufferHeight = kHeight;
+        FrameLoop loop(cfg, window, cam, clock, quiet);
+        loop.setStartTime(0.0f);
+        loop.setPreviousTime(static_cast<float>(kT - (kFrames + 1) * kStep));
+        ::testing::internal::CaptureStdout();
+        for (int k = kFrames; k >= 1; --k) {
+            clock.set(kT - k * kStep);
+            loop.frame(/*present=*/false);
+        }
+        clock.set(kT);
+        Image image = renderFrame(loop, kWidth, kHeight);
+        ::testing::internal::GetCapturedStdout();
+        return image;
+    };
+    const Image first = finale();
+    const Image second = finale();
+    scene.mainTree = tree;
+    fallingLeaves = leaves;
+
+    int sparks = 0;
+    for (int y = 0; y < kHeight / 2; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const auto* p = first.pixel(x, y);
+            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+            if (hi > 120 && hi - lo > 60) ++sparks;
+        }
+    }
+    EXPECT_GT(sparks, 50) << "the fireworks are in the frame";
+    EXPECT_TRUE(first.rgba == second.rgba) << "two captures of the same moment differ";
+}
+
+}  // namespace
