@@ -83,5 +83,6 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    orv::releaseFireworks();  // while the context is current
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "effects/falling_leaves.h"
+#include "effects/fireworks.h"
 #include "render/scene_setup.h"
 #include "trees/tree_scene.h"
 
@@ -17,7 +18,11 @@ struct Skybox;
 struct SceneState : SceneLights, GeneralScene, TreeScene, FallingLeavesScene {
     std::shared_ptr<Skybox> skybox;
 
-    void release() { *this = SceneState{}; }
+    // With the fireworks, whose owners live in their module.
+    void release() {
+        *this = SceneState{};
+        releaseFireworks();
+    }
 };
 
 extern SceneState scene;

@@ -97,7 +97,7 @@ void FallingLeaves::draw(const Mat4& view, const Mat4& projection, Vec3 cameraPo
     setUniform(program, "viewMatrix", view);
     setUniform(program, "projectionMatrix", projection);
     setUniform(program, "cameraPosition", cameraPosition);
-    glUniform4f(glGetUniformLocation(program, "uTintColor"), 1.0f, 1.0f, 1.0f, 1.0f);
+    setUniform(program, "uTintColor", std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f});
     setUniform(program, "uTexMix", texMix());
 
     glActiveTexture(GL_TEXTURE0 + kLeafTextureUnit);

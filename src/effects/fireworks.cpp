@@ -9,6 +9,7 @@
 
 #include "effects/firework_launch.h"
 #include "render/shader.h"
+#include "render/uniforms.h"
 
 namespace orv {
 
@@ -50,28 +51,23 @@ bool usable(GLuint program) {
     return linked == GL_TRUE;
 }
 
-void setVec3(GLuint program, const char* name, Vec3 v) {
-    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
-}
-
-void linkComputeProgram(GLuint& program) {
-    program = glCreateProgram();
+GlName linkComputeProgram() {
+    GlName program = ownGlProgram(glCreateProgram());
     const GLuint stage = compileShaderStage(kFireworksComputePath, GL_COMPUTE_SHADER);
     // A stage that failed to compile leaves an empty program: updates then compute nothing.
-    if (stage == 0) return;
-    glAttachShader(program, stage);
-    if (!linkShaderProgram(program, "Error linking compute shader program:")) {
-        glDeleteProgram(program);
-        program = 0;
-    }
+    if (stage == 0) return program;
+    glAttachShader(program.get(), stage);
+    if (!linkShaderProgram(program.get(), "Error linking compute shader program:")) program.reset();
     glDeleteShader(stage);
+    return program;
 }
 
-void linkRenderProgram(GLuint& program) {
+GlName linkRenderProgram() {
     const GLuint vertex = compileShaderStage(kFireworksVertexPath, GL_VERTEX_SHADER);
     const GLuint geometry = compileShaderStage(kFireworksGeometryPath, GL_GEOMETRY_SHADER);
     const GLuint fragment = compileShaderStage(kFireworksFragmentPath, GL_FRAGMENT_SHADER);
-    program = glCreateProgram();
+    GlName owner = ownGlProgram(glCreateProgram());
+    const GLuint program = owner.get();
     // A stage that failed to compile is left out rather than attached as name 0,
     // which GL would refuse with an error; the link then reports what is missing.
     for (const GLuint stage : {vertex, geometry, fragment}) {
@@ -81,6 +77,7 @@ void linkRenderProgram(GLuint& program) {
     for (const GLuint stage : {vertex, geometry, fragment}) {
         if (stage != 0) glDeleteShader(stage);
     }
+    return owner;
 }
 
 // Writes 0 into the counter without waiting for the GPU.
@@ -107,47 +104,47 @@ bool readCounter(GLuint counter, std::uint32_t& value) {
 }  // namespace
 
 void Fireworks::createResources() {
-    glGenBuffers(2, positionArrays.data());
-    glGenBuffers(2, stateArrays.data());
-    glGenBuffers(2, colourArrays.data());
-    for (int set = 0; set < 2; ++set) {
-        for (const GLuint buffer : {positionArrays[set], stateArrays[set], colourArrays[set]}) {
-            glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+    for (std::size_t set = 0; set < 2; ++set) {
+        positionArrays[set] = makeGlBuffer();
+        stateArrays[set] = makeGlBuffer();
+        colourArrays[set] = makeGlBuffer();
+        for (const GlName* buffer : {&positionArrays[set], &stateArrays[set], &colourArrays[set]}) {
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer->get());
             glBufferData(GL_SHADER_STORAGE_BUFFER, arrayBytes(capacity), nullptr, GL_DYNAMIC_DRAW);
         }
     }
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 
-    glGenBuffers(1, &counterBuffer);
-    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, counterBuffer);
+    counterBuffer = makeGlBuffer();
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, counterBuffer.get());
     const GLuint zero = 0;
     glBufferData(GL_ATOMIC_COUNTER_BUFFER, sizeof zero, &zero, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, 0);
 
-    linkComputeProgram(computeProgram);
+    computeProgram = linkComputeProgram();
 
-    glGenVertexArrays(2, vertexArrays.data());
-    for (int set = 0; set < 2; ++set) {
-        glBindVertexArray(vertexArrays[set]);
-        glBindBuffer(GL_ARRAY_BUFFER, positionArrays[set]);
+    for (std::size_t set = 0; set < 2; ++set) {
+        vertexArrays[set] = makeGlVertexArray();
+        glBindVertexArray(vertexArrays[set].get());
+        glBindBuffer(GL_ARRAY_BUFFER, positionArrays[set].get());
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, colourArrays[set]);
+        glBindBuffer(GL_ARRAY_BUFFER, colourArrays[set].get());
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
         glBindVertexArray(0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    linkRenderProgram(renderProgram);
+    renderProgram = linkRenderProgram();
     resetBuffers();
 }
 
 void Fireworks::resetBuffers() {
     const std::vector<unsigned char> zeros(static_cast<std::size_t>(arrayBytes(capacity)), 0);
-    for (int set = 0; set < 2; ++set) {
-        for (const GLuint buffer : {positionArrays[set], stateArrays[set], colourArrays[set]}) {
-            glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+    for (std::size_t set = 0; set < 2; ++set) {
+        for (const GlName* buffer : {&positionArrays[set], &stateArrays[set], &colourArrays[set]}) {
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer->get());
             glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, arrayBytes(capacity), zeros.data());
         }
     }
@@ -156,8 +153,8 @@ void Fireworks::resetBuffers() {
 }
 
 void Fireworks::update(float dt, float t) {
-    const bool computing = usable(computeProgram);
-    if (computing) glUseProgram(computeProgram);
+    const bool computing = usable(computeProgram.get());
+    if (computing) glUseProgram(computeProgram.get());
 
     LaunchState launch{launchClock, launchDuration, launching, launchRate, launchCarry};
     const std::uint32_t newRockets = rocketsToLaunch(launch, dt);
@@ -168,29 +165,30 @@ void Fireworks::update(float dt, float t) {
     if (launchMover) launchPosition = launchMover->positionAt(t);
 
     if (computing) {
-        setVec3(computeProgram, "LaunchAreaMin", kLaunchAreaMin);
-        setVec3(computeProgram, "LaunchAreaMax", kLaunchAreaMax);
-        glUniform1f(glGetUniformLocation(computeProgram, "DeltaT"), dt);
-        glUniform1ui(glGetUniformLocation(computeProgram, "MaxParticles"), capacity);
-        glUniform1ui(glGetUniformLocation(computeProgram, "ActiveCount"), activeCount);
-        glUniform1ui(glGetUniformLocation(computeProgram, "SpawnRockets"), newRockets);
-        glUniform1f(glGetUniformLocation(computeProgram, "RocketTTL"), rocketLifetime);
-        glUniform1f(glGetUniformLocation(computeProgram, "StarTTL"), starLifetime);
-        setVec3(computeProgram, "LaunchPosition", launchPosition);
-        glUniform1ui(glGetUniformLocation(computeProgram, "StarsPerBurst"), starsPerBurst);
+        const std::uint32_t program = computeProgram.get();
+        setUniform(program, "LaunchAreaMin", kLaunchAreaMin);
+        setUniform(program, "LaunchAreaMax", kLaunchAreaMax);
+        setUniform(program, "DeltaT", dt);
+        setUniform(program, "MaxParticles", capacity);
+        setUniform(program, "ActiveCount", activeCount);
+        setUniform(program, "SpawnRockets", newRockets);
+        setUniform(program, "RocketTTL", rocketLifetime);
+        setUniform(program, "StarTTL", starLifetime);
+        setUniform(program, "LaunchPosition", launchPosition);
+        setUniform(program, "StarsPerBurst", starsPerBurst);
     }
 
     const auto read = static_cast<std::size_t>(currentSet);
     const auto write = static_cast<std::size_t>(1 - currentSet);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadPositionBinding, positionArrays[read]);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadStateBinding, stateArrays[read]);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadColourBinding, colourArrays[read]);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWritePositionBinding, positionArrays[write]);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWriteStateBinding, stateArrays[write]);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWriteColourBinding, colourArrays[write]);
-    glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, kCounterBinding, counterBuffer);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadPositionBinding, positionArrays[read].get());
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadStateBinding, stateArrays[read].get());
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kReadColourBinding, colourArrays[read].get());
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWritePositionBinding, positionArrays[write].get());
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWriteStateBinding, stateArrays[write].get());
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kWriteColourBinding, colourArrays[write].get());
+    glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, kCounterBinding, counterBuffer.get());
 
-    clearCounter(counterBuffer);
+    clearCounter(counterBuffer.get());
 
     if (advanceParticleReportTimer(particleReportTimer, dt)) {
         std::cout << "Active particles: " << activeCount << std::endl;
@@ -203,7 +201,7 @@ void Fireworks::update(float dt, float t) {
     }
 
     std::uint32_t written = activeCount;
-    if (readCounter(counterBuffer, written)) activeCount = written;
+    if (readCounter(counterBuffer.get(), written)) activeCount = written;
     glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, 0);
 
     for (GLuint binding = kReadPositionBinding; binding <= kWriteColourBinding; ++binding) {
@@ -219,24 +217,25 @@ void Fireworks::draw(const Mat4& view, const Mat4& projection, float framebuffer
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glBlendEquation(GL_FUNC_ADD);
-    if (!usable(renderProgram)) {
+    if (!usable(renderProgram.get())) {
         glDisable(GL_BLEND);
         return;
     }
 
-    glUseProgram(renderProgram);
+    const std::uint32_t program = renderProgram.get();
+    glUseProgram(program);
     glActiveTexture(GL_TEXTURE0 + kDepthTextureUnit);
     glBindTexture(GL_TEXTURE_2D, fireworksDepthTexture);
-    glUniform1i(glGetUniformLocation(renderProgram, "depthTexture"), kDepthTextureUnit);
+    setUniform(program, "depthTexture", kDepthTextureUnit);
 
-    glUniformMatrix4fv(glGetUniformLocation(renderProgram, "ModelViewMatrix"), 1, GL_FALSE, view.data());
-    glUniformMatrix4fv(glGetUniformLocation(renderProgram, "ProjectionMatrix"), 1, GL_FALSE, projection.data());
-    glUniform1f(glGetUniformLocation(renderProgram, "zNear"), nearPlane);
-    glUniform1f(glGetUniformLocation(renderProgram, "zFar"), farPlane);
-    glUniform2f(glGetUniformLocation(renderProgram, "screenDimensions"), framebufferWidth, framebufferHeight);
-    glUniform1f(glGetUniformLocation(renderProgram, "ParticleSize"), pointSize);
+    setUniform(program, "ModelViewMatrix", view);
+    setUniform(program, "ProjectionMatrix", projection);
+    setUniform(program, "zNear", nearPlane);
+    setUniform(program, "zFar", farPlane);
+    setUniform(program, "screenDimensions", std::array<float, 2>{framebufferWidth, framebufferHeight});
+    setUniform(program, "ParticleSize", pointSize);
 
-    glBindVertexArray(vertexArrays[static_cast<std::size_t>(currentSet)]);
+    glBindVertexArray(vertexArrays[static_cast<std::size_t>(currentSet)].get());
     // The count comes from the shader; an edited shader must not make the draw
     // read past the arrays.
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(std::min(activeCount, capacity)));

@@ -10,6 +10,7 @@
 
 #include "effects/particle_movement.h"
 #include "platform/clock.h"
+#include "render/gl_name.h"
 #include "render/matrix.h"
 
 namespace orv {
@@ -40,17 +41,18 @@ public:
     std::uint32_t starsPerBurst = 0;
     std::unique_ptr<IParticleMovement> launchMover;
     Vec3 launchPosition;
-    std::array<std::uint32_t, 2> positionArrays{};  // set 0, set 1
-    std::array<std::uint32_t, 2> stateArrays{};
-    std::array<std::uint32_t, 2> colourArrays{};
-    std::array<std::uint32_t, 2> vertexArrays{};
+    std::array<GlName, 2> positionArrays;  // set 0, set 1
+    std::array<GlName, 2> stateArrays;
+    std::array<GlName, 2> colourArrays;
+    std::array<GlName, 2> vertexArrays;
     std::int32_t currentSet = 0;  // the set holding the live particles
-    std::uint32_t counterBuffer = 0;
-    std::uint32_t computeProgram = 0;  // 0 after a failed link
-    std::uint32_t renderProgram = 0;
+    GlName counterBuffer;
+    GlName computeProgram;  // empty after a failed link
+    GlName renderProgram;
 
     // Buffers, vertex arrays and both programs from the shader files, then
-    // resetBuffers. The GL objects are never deleted: they end with the context.
+    // resetBuffers. The system owns them: they are deleted when it goes, which
+    // must be while the context is current.
     void createResources();
     // Zeroes all six arrays and empties the system.
     void resetBuffers();
@@ -62,7 +64,7 @@ public:
 };
 
 // The four systems, in the order the frame loop updates and draws them. Set up
-// once by setupFireworks; they live until the process ends.
+// by setupFireworks; they live until releaseFireworks.
 extern Fireworks* fireworks1;
 extern Fireworks* fireworks2;
 extern Fireworks* fireworks3;
@@ -76,5 +78,9 @@ extern std::uint32_t fireworksDepthTexture;
 // from clock. Needs a current context. A second call replaces the four systems,
 // deleting the GL objects of the first ones.
 void setupFireworks(Clock& clock);
+
+// Destroys the four systems with their GL objects and empties the four pointers.
+// Called with the rest of the scene, while the context is current.
+void releaseFireworks();
 
 }  // namespace orv

@@ -25,8 +25,9 @@ constexpr std::array<SystemSettings, 4> kSystems{{
 
 constexpr float kMoverPeriod = 2.0f;
 
-// Owners of the four systems for the whole run. The systems make no GL call when
-// they go, so their GL objects simply end with the context.
+// Owners of the four systems. A system deletes its GL objects when it goes, so
+// releaseFireworks empties them while the context is current; at exit they are
+// already empty.
 std::array<std::unique_ptr<Fireworks>, 4> owners;
 
 }  // namespace
@@ -58,6 +59,11 @@ void setupFireworks(Clock& clock) {
     fireworks3 = owners[2].get();
     fireworks4 = owners[3].get();
     for (const auto& system : owners) system->createResources();
+}
+
+void releaseFireworks() {
+    fireworks1 = fireworks2 = fireworks3 = fireworks4 = nullptr;
+    for (auto& system : owners) system.reset();
 }
 
 }  // namespace orv

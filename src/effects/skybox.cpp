@@ -11,6 +11,7 @@
 #include "effects/sky_faces.h"
 #include "render/projection.h"
 #include "render/shader.h"
+#include "render/uniforms.h"
 
 namespace orv {
 
@@ -110,9 +111,9 @@ void Skybox::draw(const Mat4& view, float mix) {
     const GLuint program = shader->program;
     glUseProgram(program);
     const Mat4 ipv = inverse(product(projectionMatrix, view));
-    glUniformMatrix4fv(glGetUniformLocation(program, "IPV"), 1, GL_FALSE, ipv.data());
-    glUniform1i(glGetUniformLocation(program, "sampler"), 1);
-    glUniform1f(glGetUniformLocation(program, "mix_factor"), mix);
+    setUniform(program, "IPV", ipv);
+    setUniform(program, "sampler", std::int32_t{1});
+    setUniform(program, "mix_factor", mix);
 
     glBindVertexArray(quad.vertexArray);
     glActiveTexture(GL_TEXTURE0);

@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdint>
+#include "render/gl_name.h"
 
 namespace orv {
 
@@ -14,9 +14,9 @@ public:
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
 private:
-    std::uint32_t framebuffer_ = 0;
-    std::uint32_t colour_ = 0;
-    std::uint32_t depth_ = 0;
+    GlName framebuffer_;
+    GlName colour_;
+    GlName depth_;
     int previousViewport_[4] = {};
 };
 

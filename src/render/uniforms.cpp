@@ -16,6 +16,18 @@ void setUniform(std::uint32_t program, const std::string& name, std::int32_t val
     glUniform1i(glGetUniformLocation(program, name.c_str()), value);
 }
 
+void setUniform(std::uint32_t program, const std::string& name, std::uint32_t value) {
+    glUniform1ui(glGetUniformLocation(program, name.c_str()), value);
+}
+
+void setUniform(std::uint32_t program, const std::string& name, const std::array<float, 2>& value) {
+    glUniform2f(glGetUniformLocation(program, name.c_str()), value[0], value[1]);
+}
+
+void setUniform(std::uint32_t program, const std::string& name, const std::array<float, 4>& value) {
+    glUniform4f(glGetUniformLocation(program, name.c_str()), value[0], value[1], value[2], value[3]);
+}
+
 void setUniform(std::uint32_t program, const std::string& name, const Mat4& value) {
     glUniformMatrix4fv(glGetUniformLocation(program, name.c_str()), 1, GL_FALSE, value.data());
 }

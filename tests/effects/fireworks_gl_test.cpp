@@ -84,7 +84,7 @@ void quietUpdate(Fireworks& f, float dt) {
 TEST(FireworksSetup, BuildsFourSystemsWithTheirBuffersArraysAndPrograms) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(ORVENNA_DATA_DIR);
-    FixedClock clock(0.0);
+    FixedClock clock(12.5);
     setupFireworks(clock);
     std::filesystem::current_path(previous);
 
@@ -110,14 +110,15 @@ TEST(FireworksSetup, BuildsFourSystemsWithTheirBuffersArraysAndPrograms) {
         ASSERT_NE(mover, nullptr);
         EXPECT_EQ(mover->start, (Vec3{e.startX, 15.5f, 0}));
         EXPECT_EQ(mover->end, (Vec3{e.endX, 15.5f, 0}));
+        EXPECT_EQ(mover->startTime, 12.5f) << "the movers start at the clock's time";
         EXPECT_EQ(mover->period, 2.0f);
 
         for (int set = 0; set < 2; ++set) {
-            for (const GLuint buffer : {f.positionArrays[set], f.stateArrays[set], f.colourArrays[set]}) {
+            for (const GLuint buffer : {f.positionArrays[set].get(), f.stateArrays[set].get(), f.colourArrays[set].get()}) {
                 EXPECT_EQ(bufferSize(GL_SHADER_STORAGE_BUFFER, buffer), 3200000);
             }
-            glBindVertexArray(f.vertexArrays[set]);
-            const std::array<GLuint, 2> sources{f.positionArrays[set], f.colourArrays[set]};
+            glBindVertexArray(f.vertexArrays[set].get());
+            const std::array<GLuint, 2> sources{f.positionArrays[set].get(), f.colourArrays[set].get()};
             for (GLuint attribute = 0; attribute < 2; ++attribute) {
                 GLint enabled = 0, buffer = 0, size = 0, type = 0, normalised = 1;
                 glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
@@ -133,20 +134,55 @@ TEST(FireworksSetup, BuildsFourSystemsWithTheirBuffersArraysAndPrograms) {
             }
             glBindVertexArray(0);
         }
-        EXPECT_EQ(bufferSize(GL_ATOMIC_COUNTER_BUFFER, f.counterBuffer), 4);
+        EXPECT_EQ(bufferSize(GL_ATOMIC_COUNTER_BUFFER, f.counterBuffer.get()), 4);
 
         GLint linked = GL_FALSE, groupSize[3] = {};
-        glGetProgramiv(f.computeProgram, GL_LINK_STATUS, &linked);
+        glGetProgramiv(f.computeProgram.get(), GL_LINK_STATUS, &linked);
         EXPECT_TRUE(linked);
-        glGetProgramiv(f.computeProgram, GL_COMPUTE_WORK_GROUP_SIZE, groupSize);
+        glGetProgramiv(f.computeProgram.get(), GL_COMPUTE_WORK_GROUP_SIZE, groupSize);
         EXPECT_EQ(groupSize[0], 256);
         EXPECT_EQ(groupSize[1], 1);
-        glGetProgramiv(f.renderProgram, GL_LINK_STATUS, &linked);
+        glGetProgramiv(f.renderProgram.get(), GL_LINK_STATUS, &linked);
         EXPECT_TRUE(linked);
     }
-    for (const auto& record : readRecords(fireworks4->colourArrays[1], 1000)) {
+    for (const auto& record : readRecords(fireworks4->colourArrays[1].get(), 1000)) {
         ASSERT_EQ(record.x + record.y + record.z + record.w, 0.0f) << "buffers start zeroed";
     }
+}
+
+// The buffers and programs of all four systems, set by set.
+std::vector<GLuint> fireworksNames() {
+    std::vector<GLuint> names;
+    for (const Fireworks* f : {fireworks1, fireworks2, fireworks3, fireworks4}) {
+        for (std::size_t set = 0; set < 2; ++set) {
+            names.insert(names.end(), {f->positionArrays[set].get(), f->stateArrays[set].get(),
+                                       f->colourArrays[set].get()});
+        }
+        names.push_back(f->counterBuffer.get());
+    }
+    return names;
+}
+
+TEST(FireworksSetup, ASecondSetUpAndTheReleaseDeleteTheSystemsBuffers) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(ORVENNA_DATA_DIR);
+    FixedClock clock(0.0);
+    setupFireworks(clock);
+    const std::vector<GLuint> first = fireworksNames();
+    setupFireworks(clock);
+    std::filesystem::current_path(previous);
+    const std::vector<GLuint> second = fireworksNames();
+    // GL may hand a deleted name out again; a name of the first systems that the
+    // second do not use must be gone.
+    for (const GLuint name : first) {
+        if (std::find(second.begin(), second.end(), name) == second.end()) {
+            EXPECT_FALSE(glIsBuffer(name)) << "buffer " << name << " of the replaced systems";
+        }
+    }
+
+    releaseFireworks();
+    for (Fireworks* f : {fireworks1, fireworks2, fireworks3, fireworks4}) EXPECT_EQ(f, nullptr);
+    for (const GLuint name : second) EXPECT_FALSE(glIsBuffer(name)) << "buffer " << name;
 }
 
 TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
@@ -158,18 +194,18 @@ TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
     EXPECT_EQ(f->activeCount, 3u);
     EXPECT_EQ(f->currentSet, 1);
     GLuint uniform = 99;
-    glGetUniformuiv(f->computeProgram, glGetUniformLocation(f->computeProgram, "SpawnRockets"), &uniform);
+    glGetUniformuiv(f->computeProgram.get(), glGetUniformLocation(f->computeProgram.get(), "SpawnRockets"), &uniform);
     EXPECT_EQ(uniform, 3u);
-    glGetUniformuiv(f->computeProgram, glGetUniformLocation(f->computeProgram, "ActiveCount"), &uniform);
+    glGetUniformuiv(f->computeProgram.get(), glGetUniformLocation(f->computeProgram.get(), "ActiveCount"), &uniform);
     EXPECT_EQ(uniform, 0u) << "the count before the step";
 
-    const auto launched = readRecords(f->positionArrays[1], 3);
+    const auto launched = readRecords(f->positionArrays[1].get(), 3);
     for (const Record& p : launched) {
         EXPECT_NEAR(p.x, 1.0f, 0.51f);
         EXPECT_EQ(p.y, 15.5f);
         EXPECT_EQ(p.w, 3.0f) << "a new rocket has its whole lifetime";
     }
-    for (const Record& s : readRecords(f->stateArrays[1], 3)) {
+    for (const Record& s : readRecords(f->stateArrays[1].get(), 3)) {
         EXPECT_GT(s.y, 0.0f) << "rockets climb";
         EXPECT_EQ(s.w, 1.0f) << "rocket";
     }
@@ -178,15 +214,15 @@ TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
     quietUpdate(*f, 0.5f);
     EXPECT_EQ(f->activeCount, 3u);
     EXPECT_EQ(f->currentSet, 0) << "after an even number of steps set 0 holds the particles";
-    for (const Record& p : readRecords(f->positionArrays[0], 3)) {
+    for (const Record& p : readRecords(f->positionArrays[0].get(), 3)) {
         EXPECT_GT(p.y, 16.5f);
         EXPECT_NEAR(p.w, 2.5f, 1e-5f);
     }
 
     quietUpdate(*f, 2.6f);  // the rockets' lifetime runs out: each bursts
     EXPECT_EQ(f->activeCount, 3u * 1800u);
-    const auto stars = readRecords(f->stateArrays[1], f->activeCount);
-    const auto colours = readRecords(f->colourArrays[1], f->activeCount);
+    const auto stars = readRecords(f->stateArrays[1].get(), f->activeCount);
+    const auto colours = readRecords(f->colourArrays[1].get(), f->activeCount);
     for (std::size_t i = 0; i < stars.size(); ++i) {
         ASSERT_EQ(stars[i].w, 0.0f) << "star " << i;
         ASSERT_GT(colours[i].x + colours[i].y + colours[i].z, 0.5f) << "star " << i << " has a colour";
@@ -206,7 +242,7 @@ TEST(FireworksUpdate, BurstsThatOverflowTheArraysAreCutAtCapacity) {
     f->launching = false;
     quietUpdate(*f, 3.5f);
     EXPECT_EQ(f->activeCount, 4000u);
-    const auto positions = readRecords(f->positionArrays[0], 4000);
+    const auto positions = readRecords(f->positionArrays[0].get(), 4000);
     for (std::size_t i = 0; i < positions.size(); ++i) ASSERT_GT(positions[i].w, 0.0f) << "record " << i;
 }
 
@@ -266,7 +302,7 @@ TEST(FireworksDraw, AddsSoftColouredPointsAndLeavesTheAgreedState) {
     EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
     EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
 
-    const GLuint program = f->renderProgram;
+    const GLuint program = f->renderProgram.get();
     Mat4 got;
     glGetUniformfv(program, glGetUniformLocation(program, "ModelViewMatrix"), got.m.data());
     EXPECT_EQ(got, view);
