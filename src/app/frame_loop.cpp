@@ -20,10 +20,6 @@
 
 namespace orv {
 
-namespace {
-constexpr Vec3 grey(float level) { return {level, level, level}; }
-}  // namespace
-
 FrameLoop::FrameLoop(const Config& cfg, WindowState& window, Camera& cam, Clock& clock, std::ostream& out)
     : config_(cfg), window_(window), camera_(cam), clock_(clock), out_(out) {}
 
@@ -102,18 +98,9 @@ void FrameLoop::moveCamera(float dt) {
 
 TimelineValues FrameLoop::applyTimeline(float t) {
     const TimelineValues v = evaluateTimeline(t, config_.leafSwitch);
-    if (scene.sunLight) scene.sunLight->diffuse = grey(v.sunDiffuse);
-    if (scene.fireworksLight1) {
-        scene.fireworksLight1->diffuse = grey(v.fireworksLight1);
-        scene.fireworksLight1->specular = grey(v.fireworksLight1);
-    }
-    if (scene.fireworksLight2) {
-        scene.fireworksLight2->diffuse = grey(v.fireworksLight2);
-        scene.fireworksLight2->specular = grey(v.fireworksLight2);
-    }
-    if (scene.mainTree && scene.mainTree->material) scene.mainTree->material->ambient = grey(v.branchAmbient);
-    if (scene.leafMaterial) scene.leafMaterial->ambient = grey(v.leafAmbient);
-    if (scene.fallingLeavesMaterial) scene.fallingLeavesMaterial->ambient = grey(v.leafAmbient);
+    orv::applyTimeline(v, {scene.sunLight.get(), scene.fireworksLight1.get(), scene.fireworksLight2.get(),
+                           scene.mainTree ? scene.mainTree->material.get() : nullptr, scene.leafMaterial.get(),
+                           scene.fallingLeavesMaterial.get()});
     return v;
 }
 

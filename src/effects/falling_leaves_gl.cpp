@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/season_timeline.h"
 #include "effects/falling_leaves.h"
 #include "render/light.h"
 #include "render/material.h"
@@ -161,10 +162,8 @@ void setupFallingLeaves(FallingLeavesScene& scene) {
     leaves.petalTexture = scene.fallingLeavesBlossomTexture->texture;
     leaves.leafTextureOwner = scene.greenLeafTexture;
     leaves.petalTextureOwner = scene.fallingLeavesBlossomTexture;
-    // The system clock starts at the frame loop's e = 7 s, so on that clock the
-    // fade runs from leafSwitch − 2 s to leafSwitch + 2 s, around the tree's swap.
-    leaves.switchStart = config.leafSwitch - 9.0f;
-    leaves.switchDuration = 4.0f;
+    leaves.switchStart = config.leafSwitch - kPetalFadeStartBeforeSwitch;
+    leaves.switchDuration = kPetalFadeSeconds;
     leaves.spawnCentre = {-0.0351089f, 17.1536f, -0.0129495f};
     leaves.elapsed = 0.0f;
     leaves.active = true;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "config/config.h"
+#include "config/season_timeline.h"
 #include "render/light.h"
 #include "render/material.h"
 #include "render/mesh.h"
@@ -41,7 +42,7 @@ void swapLeavesOnce(Tree& tree, float time, float leafSwitch, const std::shared_
                     bool& swapped) {
     // Until the falling leaves have made the green texture there is nothing to
     // swap to; the swap then waits for a later frame.
-    if (swapped || !greenLeaves || !(time > leafSwitch + 2.0)) return;
+    if (swapped || !greenLeaves || !(time > leafSwitch + static_cast<double>(kLeafSwapDelay))) return;
     tree.leafMaterial->texture = greenLeaves;  // releases the blossom texture
     swapped = true;
 }

@@ -73,9 +73,13 @@ TEST_F(FrameLoopTest, TimelineReachesTheLightsAndMaterials) {
 
 TEST_F(FrameLoopTest, FreeFlyRunsWhileNoFlightIsActive) {
     window.keys[kKeyW] = true;
+    cam.projection = projectionFor(cfg, 1920, 1080);
+    projectionMatrix = Mat4{};
     frameAt(1.0);  // dt 1 s at 5 units per second
     EXPECT_NEAR(cam.position.z, 19.7822f - 5.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(projectionMatrix(2, 3), cam.projection(2, 3));
+    // The frame hands the camera's projection to the draws.
+    EXPECT_EQ(cam.projection(2, 3), -1.0f);
+    EXPECT_TRUE(projectionMatrix == cam.projection);
 }
 
 TEST_F(FrameLoopTest, FrameLeavesDepthTestingOnWithLessEqual) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "render/light.h"
+#include "render/material.h"
+
 namespace {
 
 using orv::evaluateTimeline;
@@ -63,6 +66,41 @@ TEST(Timeline, EventWindowsIncludeBothEnds) {
     EXPECT_TRUE(orv::fallingLeavesRunAt(7.0f));
     EXPECT_TRUE(orv::fallingLeavesRunAt(60.0f));
     EXPECT_FALSE(orv::fallingLeavesRunAt(60.01f));
+}
+
+// The frame's levels land in the lights and materials the draws read; the sun's
+// ambient and specular, the lights' positions and the materials' other colours
+// stay as they were, and an empty target is skipped.
+TEST(Timeline, ApplyWritesTheGreyLevelsIntoLightsAndMaterials) {
+    using orv::Vec3;
+    orv::TimelineValues v;
+    v.sunDiffuse = 0.5f;
+    v.fireworksLight1 = 2.0f;
+    v.fireworksLight2 = 0.5f;
+    v.branchAmbient = 0.05f;
+    v.leafAmbient = 0.1f;
+    const Vec3 one{1.0f, 1.0f, 1.0f};
+    orv::Light sun{{0.1f, 0.1f, 0.1f}, {0.8f, 0.8f, 0.8f}, {0.2f, 0.2f, 0.2f}, {10, 50, 0}, {}, 0, 0, 0};
+    orv::Light fireworks1{{}, one, one, {0, 30, -2}, {}, 0, 0, 2};
+    orv::Light fireworks2 = fireworks1;
+    orv::Material bark(one, one, one, 20.0f, nullptr);
+    orv::Material leaf = bark;
+    orv::Material fallingLeaves = bark;
+
+    orv::applyTimeline(v, {&sun, &fireworks1, &fireworks2, &bark, &leaf, &fallingLeaves});
+    EXPECT_EQ(sun.diffuse, (Vec3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(sun.ambient, (Vec3{0.1f, 0.1f, 0.1f}));
+    EXPECT_EQ(sun.specular, (Vec3{0.2f, 0.2f, 0.2f}));
+    EXPECT_EQ(fireworks1.diffuse, (Vec3{2.0f, 2.0f, 2.0f}));
+    EXPECT_EQ(fireworks1.specular, (Vec3{2.0f, 2.0f, 2.0f}));
+    EXPECT_EQ(fireworks2.diffuse, (Vec3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(fireworks2.specular, (Vec3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(bark.ambient, (Vec3{0.05f, 0.05f, 0.05f}));
+    EXPECT_EQ(leaf.ambient, (Vec3{0.1f, 0.1f, 0.1f}));
+    EXPECT_EQ(fallingLeaves.ambient, (Vec3{0.1f, 0.1f, 0.1f}));
+    EXPECT_EQ(leaf.diffuse, one);
+
+    orv::applyTimeline(v, {});  // nothing built yet: nothing to write
 }
 
 }  // namespace
