@@ -33,6 +33,10 @@ for f in config.txt treeconfig.txt README.txt shaders/general_shader.vert models
   check "the package holds $f beside the exe" test -e "$folder/$f"
 done
 
+# Icon and version information are compiled into the exe as resources.
+check "orvenna.exe carries its icon and version resources" \
+  grep -q "Orvenna - a tree through one minute of seasons" <(iconv -f UTF-16LE -t UTF-8 -c "$folder/orvenna.exe" 2>/dev/null)
+
 # The demo, from the unpacked folder.
 (cd "$folder" && exec "$wine" orvenna.exe > "$work/stdout.txt" 2> "$work/stderr.txt") &
 pid=$!
