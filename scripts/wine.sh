@@ -35,7 +35,8 @@ init_prefix() {
 }
 
 case "${1:-}" in
-  --start) init_prefix; "$server" -p; exit 0 ;;
+  # A server already running for this prefix (from an earlier call) is kept.
+  --start) init_prefix; "$server" -p 2>/dev/null || true; exit 0 ;;
   --stop) "$server" -k 2>/dev/null || true; exit 0 ;;
 esac
 init_prefix
