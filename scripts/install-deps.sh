@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, and only
 # those that are missing. Safe to run again; never asks a question.
+# Usage: install-deps.sh [--with-screenshots] [--tests]
+#   --with-screenshots  ImageMagick, for the headless run's screenshots
+#   --tests             also what the tests need: ImageMagick, and for the
+#                       Windows cross build mingw-w64, wine and the deb-src
+#                       entries that let apt-get fetch Debian's source packages
 set -euo pipefail
 
 packages=(
@@ -9,9 +14,56 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool libgl1-mesa-dri
 )
+windows=0
+for arg in "$@"; do
+  case "$arg" in
+    --with-screenshots) packages+=(imagemagick) ;;
+    --tests) packages+=(imagemagick g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
-# The headless run of the demo saves screenshots with ImageMagick.
-if [ "${1:-}" = "--with-screenshots" ]; then packages+=(imagemagick); fi
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    sudo_cmd=(need-root)
+  elif [ -t 0 ]; then
+    sudo_cmd=(sudo)  # ask for a password only when someone is there to type it
+  else
+    sudo_cmd=(sudo -n)
+  fi
+fi
+as_root() {
+  if [ "${sudo_cmd[*]}" = need-root ]; then echo "Need root or sudo to run: $*" >&2; exit 1; fi
+  "${sudo_cmd[@]}" "$@"
+}
+export DEBIAN_FRONTEND=noninteractive
+updated=0
+
+# The Windows build compiles its libraries from Debian's source packages: add a
+# deb-src entry beside each of Debian's deb entries, unless one is there.
+if [ "$windows" -eq 1 ]; then
+  lists=$(ls /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+  if [ -n "$lists" ] && ! grep -qsE '^(deb-src |Types:.*deb-src)' $lists; then
+    echo "Adding deb-src entries for Debian's source packages"
+    sources=$(for f in $lists; do
+      case "$f" in
+        *.sources) awk 'BEGIN { RS = ""; ORS = "\n\n" }
+                        /(^|\n)Types:[^\n]*deb/ && /(^|\n)URIs:[^\n]*debian/ {
+                          sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f" ;;
+      esac
+    done)
+    if [ -n "$sources" ]; then
+      printf '%s\n' "$sources" | as_root tee /etc/apt/sources.list.d/orvenna-deb-src.sources >/dev/null
+    fi
+    lines=$(for f in $lists; do case "$f" in *.list) grep -hE '^deb .*debian' "$f" || true ;; esac; done)
+    if [ -n "$lines" ]; then
+      printf '%s\n' "$lines" | sed 's/^deb /deb-src /' | as_root tee /etc/apt/sources.list.d/orvenna-deb-src.list >/dev/null
+    fi
+    as_root apt-get update -qq </dev/null
+    updated=1
+  fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,12 +74,5 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-  # Ask for a password only when someone is there to type it.
-  if [ -t 0 ]; then sudo_cmd=(sudo); else sudo_cmd=(sudo -n); fi
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq </dev/null
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+[ "$updated" -eq 1 ] || as_root apt-get update -qq </dev/null
+as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

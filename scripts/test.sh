@@ -1,35 +1,48 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that module includes run one way, builds,
 # and runs each fuzz target briefly, then every test (unit, GL, black-box) under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then in the Release build; the
-# GL tests run on a virtual display of its own.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then cross-builds for 64-bit Windows and runs every test and the packaged demo
+# under wine; then runs the tests of the Release build. The GL tests run on a
+# virtual display of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== Module includes"
 bash scripts/check_includes.sh
 
-# A private virtual display for the GL and black-box tests.
+# A private virtual display for the GL and black-box tests, and later one wine
+# server for the Windows tests; both end with this script.
 source scripts/xvfb.sh
 start_xvfb
+trap 'bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true' EXIT
 
 echo "== Fuzz targets"
 bash scripts/fuzz.sh 5
 
 echo "== Sanitizer build and tests"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVENNA_SANITIZE=ON -DORVENNA_BENCHMARKS=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS="detect_leaks=1" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+cmake --preset linux-sanitize >/dev/null
+cmake --build --preset linux-sanitize -j "$jobs"
+ctest --preset linux-sanitize -j "$jobs"
+
+echo "== Release build"
+cmake --preset linux-release >/dev/null
+cmake --build --preset linux-release -j "$jobs"
+
+echo "== Windows x64 cross build (mingw-w64), tests and package under wine"
+bash scripts/windows-deps.sh
+cmake --preset windows-cross >/dev/null
+cmake --build --preset windows-cross -j "$jobs"
+bash scripts/wine.sh --start
+ctest --preset windows-cross -j "$jobs"
+cpack --preset windows-cross >/dev/null
+bash tests/app/windows_package_check.sh build-windows/orvenna-*-win64.zip \
+  build-windows/tools/orvenna_capture.exe build/tools/orvenna_capture data scripts/wine.sh
 
 # Last, so that CTest's summary of the Release tests closes the output.
-echo "== Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVENNA_TESTS=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+echo "== Release tests"
+ctest --preset linux-release -j "$jobs"

@@ -2,10 +2,12 @@
 # Black-box tests of the real binary: runs orvenna on the test display in a
 # temporary working directory with the given config.txt, lets it reach the frame
 # loop, sends Escape and checks the exact console output and the exit status.
-# Usage: run_demo_blackbox.sh ORVENNA_BINARY DATA_DIR
+# Usage: run_demo_blackbox.sh ORVENNA_BINARY DATA_DIR [EMULATOR...]
+# With an emulator (wine for the Windows build), the binary runs through it.
 set -uo pipefail
 binary=$1
 data=$2
+emulator=("${@:3}")
 failures=0
 passed=0
 
@@ -19,7 +21,7 @@ run_case() {
   cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$work"/ 2>/dev/null
   cp "$data"/treeconfig.txt "$work"/ 2>/dev/null
   if [ "$2" != "-" ]; then printf '%s' "$2" > "$work/config.txt"; fi
-  (cd "$work" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$binary" > stdout.txt 2> stderr.txt) &
+  (cd "$work" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "${emulator[@]}" "$binary" > stdout.txt 2> stderr.txt) &
   local pid=$!
   # Wait for the window, focus it and press Escape.
   local wid=""
@@ -44,9 +46,11 @@ run_case() {
   if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fi
   wait "$pid"
   status=$?
-  out=$(cat "$work/stdout.txt"; printf x)  # keep trailing line feeds
+  # A Windows program ends its lines with CR LF: drop the CR before each LF
+  # (a lone CR, as in the frame-rate line, stays).
+  out=$(sed 's/\r$//' "$work/stdout.txt"; printf x)  # keep trailing line feeds
   out=${out%x}
-  err=$(cat "$work/stderr.txt")
+  err=$(sed 's/\r$//' "$work/stderr.txt")
   [ "$status" -eq 0 ] || [ -z "$err" ] || echo "[$case_name] stderr: $err" | head -n 40
   rm -rf "$work"
 }

@@ -62,7 +62,8 @@ protected:
     void SetUp() override {
         fs::remove_all(work);
         fs::create_directories(work / "skybox_textures");
-        fs::create_directory_symlink(fs::path(ORVENNA_DATA_DIR) / "shaders", work / "shaders");
+        // A copy, not a link: mingw's library cannot make links on Windows.
+        fs::copy(fs::path(ORVENNA_DATA_DIR) / "shaders", work / "shaders", fs::copy_options::recursive);
         fs::current_path(work);
         stbi_set_flip_vertically_on_load(1);  // as the program's first Texture leaves it
         projectionMatrix = perspective(90.0f * kDegreesToRadians, 1.0f, 0.1f, 100.0f);

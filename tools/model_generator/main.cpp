@@ -13,6 +13,7 @@
 // Usage: orvenna_model_generator <models folder>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -158,13 +159,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Usage: %s <models folder>\n", argv[0]);
         return 2;
     }
-    const std::string folder = argv[1];
-    const bool ok = write(folder + "/tree.obj", "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
+    const std::filesystem::path folder = argv[1];
+    const bool ok = write((folder / "tree.obj").string(), "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
                           branchSegment()) &&
-                    write(folder + "/leaf.obj", "Orvenna leaf: square on its stem at the origin, along +y",
+                    write((folder / "leaf.obj").string(), "Orvenna leaf: square on its stem at the origin, along +y",
                           leaf());
     if (!ok) {
-        std::fprintf(stderr, "Could not write the models into %s\n", folder.c_str());
+        std::fprintf(stderr, "Could not write the models into %s\n", folder.string().c_str());
         return 1;
     }
     return 0;

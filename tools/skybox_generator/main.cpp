@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,8 @@ bool writeFaces(const std::string& folder, std::string_view prefix, int size, Sk
             }
         }
         // The file name is the face's path with the demo's folder swapped for ours.
-        std::string name = orv::skyFacePath(prefix, face);
-        name = folder + "/" + name.substr(name.rfind('/') + 1);
+        const std::string name =
+            (std::filesystem::path(folder) / std::filesystem::path(orv::skyFacePath(prefix, face)).filename()).string();
         if (!stbi_write_png(name.c_str(), size, size, 3, pixels.data(), size * 3)) {
             std::fprintf(stderr, "could not write %s\n", name.c_str());
             return false;

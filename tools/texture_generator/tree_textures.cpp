@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -199,13 +200,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Usage: %s <textures folder>\n", argv[0]);
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::filesystem::path folder = argv[1];
     const Image barkImage = bark();
-    const bool ok = stbi_write_jpg((folder + "/bark_small.jpg").c_str(), barkImage.width, barkImage.height, 3,
+    const bool ok = stbi_write_jpg((folder / "bark_small.jpg").string().c_str(), barkImage.width, barkImage.height, 3,
                                    barkImage.pixels.data(), 90) != 0 &&
-                    writePng(folder + "/blossom.png", blossom()) && writePng(folder + "/green_leaf_s.png", greenLeaf());
+                    writePng((folder / "blossom.png").string(), blossom()) &&
+                    writePng((folder / "green_leaf_s.png").string(), greenLeaf());
     if (!ok) {
-        std::fprintf(stderr, "Could not write the tree textures into %s\n", folder.c_str());
+        std::fprintf(stderr, "Could not write the tree textures into %s\n", folder.string().c_str());
         return 1;
     }
     return 0;

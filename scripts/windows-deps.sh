@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the libraries the Windows cross build links (GLFW, GLEW, GoogleTest,
+# Google Benchmark) as static x86_64-w64-mingw32 libraries from Debian's own
+# source packages, and installs them with the stb headers into one prefix that
+# the project's find_package calls search. Each library is built once: a stamp
+# in the prefix marks it done, so a second run returns at once.
+# Usage: windows-deps.sh [DEPS_DIR]   (default: build-windows/deps)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+deps=${1:-$root/build-windows/deps}
+prefix=$deps/prefix
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=$(nproc 2>/dev/null || echo 2)
+mkdir -p "$deps/src" "$prefix"
+
+# Debian's source of each package; apt-get source unpacks it with Debian's
+# patches applied. Needs deb-src entries (install-deps.sh --windows adds them).
+fetch_source() {
+  local package=$1 dir
+  dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-*" | head -n1)
+  if [ -z "$dir" ]; then
+    (cd "$deps/src" && apt-get source -qq "$package" >/dev/null 2>&1) ||
+      { echo "apt-get source $package failed: are deb-src entries set up? (scripts/install-deps.sh --windows)" >&2; exit 1; }
+    dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-*" | head -n1)
+  fi
+  echo "$dir"
+}
+
+# build NAME SOURCE_DIR [CMAKE_ARGS...]: configure, build and install once.
+build() {
+  local name=$1 source=$2
+  shift 2
+  [ -e "$prefix/.built-$name" ] && return 0
+  echo "Building $name for Windows (x86_64, static)"
+  rm -rf "$deps/build/$name"
+  cmake -S "$source" -B "$deps/build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/build-$name.log" 2>&1 ||
+    { tail -n 40 "$deps/build-$name.log" >&2; exit 1; }
+  cmake --build "$deps/build/$name" -j "$jobs" ${ORVENNA_DEPS_TARGET:+--target "$ORVENNA_DEPS_TARGET"} \
+    >>"$deps/build-$name.log" 2>&1 || { tail -n 40 "$deps/build-$name.log" >&2; exit 1; }
+  cmake --install "$deps/build/$name" >>"$deps/build-$name.log" 2>&1 ||
+    { tail -n 40 "$deps/build-$name.log" >&2; exit 1; }
+  touch "$prefix/.built-$name"
+}
+
+build glfw "$(fetch_source glfw3 glfw3)" \
+  -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+
+# The release sources already hold the generated glew.c; only the static
+# library is built (building all would force the shared one too).
+ORVENNA_DEPS_TARGET=glew_s build glew "$(fetch_source glew glew)/build/cmake" -DBUILD_UTILS=OFF
+
+# Debian ships GoogleTest's sources with its binary packages.
+build googletest /usr/src/googletest -DBUILD_GMOCK=OFF
+
+# Without a git checkout, Benchmark's version must be given.
+build benchmark "$(fetch_source benchmark benchmark)" \
+  -DGIT_VERSION=1.7.1 -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+  -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_ENABLE_INSTALL=ON
+
+# stb is headers only: Debian's, in Debian's layout.
+if [ ! -e "$prefix/.built-stb" ]; then
+  mkdir -p "$prefix/include/stb"
+  cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$prefix/include/stb/"
+  touch "$prefix/.built-stb"
+fi

@@ -1,0 +1,46 @@
+// The platform layer: on Linux natively, and its Windows side in the Windows
+// build (run under wine by the test command).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "platform/random15.h"
+#include "platform/wall_clock.h"
+
+namespace orv {
+namespace {
+
+TEST(WallClock, CountsHundredNanosecondTicksFrom1601) {
+    // The standard clock counts from 1970 on every platform we build for.
+    constexpr std::int64_t kTicksFrom1601To1970 = 11644473600LL * 10000000LL;
+    const auto sinceUnixEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    const std::int64_t expected = kTicksFrom1601To1970 + sinceUnixEpoch.count() * kTicksPerMillisecond;
+    EXPECT_NEAR(static_cast<double>(wallClockTicks()), static_cast<double>(expected),
+                5000.0 * kTicksPerMillisecond);
+}
+
+TEST(WallClock, AdvancesWithTime) {
+    const std::int64_t before = wallClockTicks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const std::int64_t elapsed = wallClockTicks() - before;
+    // At least the sleep, less the coarsest tick of a system clock (about 16 ms).
+    EXPECT_GE(elapsed, 40 * kTicksPerMillisecond);
+}
+
+TEST(Random15, StartsWithTheUnseededRunTimeSequenceAndStaysInRange) {
+    // The first values of the classic run-time generator before any seeding;
+    // this test program draws from it first.
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    for (const int value : expected) EXPECT_EQ(random15(), value);
+    for (int i = 0; i < 100000; ++i) {
+        const int value = random15();
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, kRandom15Max);
+    }
+}
+
+}  // namespace
+}  // namespace orv
