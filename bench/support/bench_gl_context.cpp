@@ -11,8 +11,9 @@
 namespace orv::bench {
 
 GlContext::GlContext(int width, int height) {
+    reportGlfwErrors();
     if (!glfwInit()) {
-        std::fprintf(stderr, "no display\n");
+        std::fprintf(stderr, "Error Initializing GLFW\n");
         return;
     }
     requestCoreContext();

@@ -3,12 +3,37 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
+
 #include "app/input_callbacks.h"
+#include "app/window_size.h"
 #include "config/config.h"
 
 namespace orv {
 
+namespace {
+
+// GLFW's own words for what failed (no display, no such context, ...), beside
+// the program's message.
+void printGlfwError(int code, const char* description) {
+    std::fprintf(stderr, "GLFW error 0x%05X: %s\n", static_cast<unsigned>(code),
+                 description != nullptr ? description : "(no description)");
+}
+
+// The screen's size in screen coordinates, or the default window size when
+// there is no monitor to ask.
+WindowSize screenSize(GLFWmonitor* monitor) {
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr) return {1920, 1080};
+    return {mode->width, mode->height};
+}
+
+}  // namespace
+
+void reportGlfwErrors() { glfwSetErrorCallback(printGlfwError); }
+
 bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
+    reportGlfwErrors();
     if (!glfwInit()) {
         out << "Error Initializing GLFW" << std::flush;
         glfwTerminate();
@@ -17,7 +42,10 @@ bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
     requestCoreContext();
 
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-    state.window = glfwCreateWindow(cfg.width, cfg.height, "Orvenna", monitor, nullptr);
+    const WindowSize size = usableWindowSize({cfg.width, cfg.height}, screenSize(monitor), out);
+    state.width = size.width;
+    state.height = size.height;
+    state.window = glfwCreateWindow(size.width, size.height, "Orvenna", monitor, nullptr);
     if (!state.window) {
         out << "Error creating GLFW window!" << std::flush;
         glfwTerminate();

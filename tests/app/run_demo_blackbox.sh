@@ -121,13 +121,24 @@ check_normal_run
 grep -q '^Error' <<< "$out" && fail "unexpected error line"
 [ $failures -eq $before ] && passed=$((passed + 1))
 
-# (d) no 4.6 core context without the Mesa override: a clean stop, non-zero.
+# (e) a window size no screen can take: the screen's size instead, said once.
+before=$failures
+run_normal_case "absurd window size" $'width=2147483647\nheight=2147483647\n'
+check_normal_run
+[ "$(first_lines 2)" = "Loading config.
+Window size 2147483647x2147483647 cannot be used (each side must be 1 to 8192); using the screen's 1920x1080 instead." ] ||
+  fail "first lines: $(first_lines 2)"
+[ $failures -eq $before ] && passed=$((passed + 1))
+
+# (d) no 4.6 core context without the Mesa override: a clean stop, non-zero,
+# and GLFW's reason on standard error.
 before=$failures
 unset MESA_GL_VERSION_OVERRIDE MESA_GLSL_VERSION_OVERRIDE
 run_case "no 4.6 context" $'width=800\nheight=600\n'
 [ "$status" -ne 0 ] || fail "exit status 0 after a failed start"
 [ "$out" = "Loading config.
 Error creating GLFW window!" ] || fail "output: $out"
+grep -q '^GLFW error 0x[0-9A-F]*: ' <<< "$err" || fail "no reason from GLFW on standard error: $err"
 [ $failures -eq $before ] && passed=$((passed + 1))
 
 echo "$passed passed, $failures failed"

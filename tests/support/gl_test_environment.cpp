@@ -30,6 +30,7 @@ void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei leng
 class GlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        orv::reportGlfwErrors();
         ASSERT_TRUE(glfwInit()) << "glfwInit failed (is DISPLAY set?)";
         orv::requestCoreContext();
         glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     const auto options = parse(argc, argv, problem);
     if (!options) return usage(problem);
 
+    reportGlfwErrors();
     if (!glfwInit()) {
         std::cerr << "Error Initializing GLFW\n";
         return EXIT_FAILURE;
