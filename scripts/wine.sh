@@ -19,25 +19,34 @@ server=/usr/lib/wine/wineserver64
 [ -x "$loader" ] || loader=$(command -v wine64 || command -v wine)
 [ -x "$server" ] || server=$(command -v wineserver)
 
-init_prefix() {
-  [ -e "$WINEPREFIX/.orvenna-ready" ] && return 0
+# Makes the prefix once, and starts the wine server with wine's own services if
+# none runs. The first program of a session starts those services, and they keep
+# the standard streams they inherit: started here on /dev/null, they hold no
+# test's output pipe open after the test ends. A lock keeps two programs started
+# at once from doing this twice.
+ensure_server() {  # ensure_server PERSISTENCE (wineserver -p argument)
   mkdir -p "$(dirname "$WINEPREFIX")"
-  # Two tests starting at once must not both make the prefix.
   exec 9>"$WINEPREFIX.lock"
   flock 9
   if [ ! -e "$WINEPREFIX/.orvenna-ready" ]; then
-    "$loader" wineboot --init >/dev/null 2>&1
-    "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    "$loader" wineboot --init </dev/null >/dev/null 2>&1
+    "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      </dev/null >/dev/null 2>&1
     "$server" -w
     touch "$WINEPREFIX/.orvenna-ready"
   fi
+  if "$server" "$1" 2>/dev/null; then  # fails when a server already runs
+    "$loader" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+  fi
   flock -u 9
+  exec 9>&-
 }
 
 case "${1:-}" in
-  # A server already running for this prefix (from an earlier call) is kept.
-  --start) init_prefix; "$server" -p 2>/dev/null || true; exit 0 ;;
+  # One server for a whole test run, until --stop.
+  --start) ensure_server -p; exit 0 ;;
   --stop) "$server" -k 2>/dev/null || true; exit 0 ;;
 esac
-init_prefix
+# Otherwise the server ends a minute after the last program.
+ensure_server -p60
 exec "$loader" "$@"
