@@ -79,6 +79,13 @@ TEST_F(ConfigFile, WellFormedFileSetsEveryField) {
     EXPECT_EQ(c.rawPairs.at("unknownKey"), "7");
 }
 
+TEST_F(ConfigFile, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
+    const Config c = load("\xEF\xBB\xBFwidth=1280\r\nheight=720\r\n");
+    EXPECT_EQ(out.str(), "Loading config.\n");
+    EXPECT_EQ(c.width, 1280);
+    EXPECT_EQ(c.height, 720);
+}
+
 TEST_F(ConfigFile, BadLinesAreReportedOnceAfterTheWholeFile) {
     const Config c = load("leafSwitch\nwidth=800\n   \n#ok\nanother bad line\nleafSwitch=30");
     EXPECT_EQ(out.str(), "Loading config.\n" + kBadLinesReport);

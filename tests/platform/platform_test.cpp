@@ -4,9 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "platform/random15.h"
+#include "platform/text_file.h"
 #include "platform/wall_clock.h"
 
 namespace orv {
@@ -40,6 +45,31 @@ TEST(Random15, StartsWithTheUnseededRunTimeSequenceAndStaysInRange) {
         ASSERT_GE(value, 0);
         ASSERT_LE(value, kRandom15Max);
     }
+}
+
+TEST(TextFile, AUtf8ByteOrderMarkAtTheStartIsSkipped) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFwidth=800\n", "width=800\n"},
+        {"width=800\n", "width=800\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"", ""},
+        {"ab", "ab"},
+        {"\xEF\xBBwidth", "\xEF\xBBwidth"},       // not a whole mark: text as it is
+        {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},     // only at the start
+    };
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "orvenna_text_file_test.txt";
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        std::ifstream in;
+        ASSERT_TRUE(openTextFile(in, path.string()));
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(text, c.text);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -18,6 +20,14 @@ TEST(ShaderFiles, RawReadKeepsEveryByteAndTextReadDropsCarriageReturns) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(loadShaderSource(kCrlf.c_str()), "#version 460 core\nvoid main() {\n}\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(ShaderFiles, BothReadsSkipAByteOrderMark) {
+    const std::string path = (std::filesystem::temp_directory_path() / "orvenna_bom_shader.vert").string();
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF#version 460 core\n";
+    EXPECT_EQ(readFileContents(path.c_str()), "#version 460 core\n");
+    EXPECT_EQ(loadShaderSource(path.c_str()), "#version 460 core\n");
+    std::filesystem::remove(path);
 }
 
 TEST(ShaderFiles, RawReadOfMissingFileThrowsTheSystemReasonWithThePath) {
