@@ -22,8 +22,11 @@ Framing frameBounds(const Bounds& world, float fovRadians, float aspect) {
     const float half = std::min(halfVertical, halfHorizontal);
     const float distance = radius / std::sin(half) * 1.02f;
 
+    // Across the tree's thinner horizontal extent, so that a flat plant shows
+    // its face.
+    const Vec3 size = world.empty ? Vec3{1.0f, 1.0f, 1.0f} : world.max - world.min;
     Framing f;
-    f.front = normalize(Vec3{0.0f, -0.2f, -1.0f});
+    f.front = size.x < size.z ? normalize(Vec3{-1.0f, -0.2f, 0.0f}) : normalize(Vec3{0.0f, -0.2f, -1.0f});
     f.eye = centre - distance * f.front;
     f.up = {0.0f, 1.0f, 0.0f};
     f.nearZ = std::max(distance - 1.1f * radius, distance * 1e-3f);

@@ -15,7 +15,8 @@ struct Framing {
     Mat4 projection;
 };
 
-// Looks at the middle of the world bounds from the front and a little above,
+// Looks at the middle of the world bounds a little from above, across the
+// thinner of the two horizontal extents (from +z, or from +x when x is thinner),
 // far enough that the sphere around the bounds fills the smaller of the two
 // fields of view (fovRadians vertical, aspect width over height). Empty or
 // degenerate bounds give a view of a unit-sized box around the origin.

@@ -38,6 +38,8 @@ std::string withThousands(std::uint64_t n) {
     return grouped;
 }
 
+std::string times(std::uint64_t n) { return n == 1 ? "once" : withThousands(n) + " times"; }
+
 // A symbol as the author would recognise it.
 std::string describeSymbol(unsigned char c) {
     if (c == ' ') return "a blank";
@@ -335,6 +337,7 @@ void Bounds::add(Vec3 p) {
 GrownTree growTree(const std::string& path, std::size_t maxBytes) {
     GrownTree grown;
     grown.path = path;
+    grown.maxBytes = maxBytes;
     std::ostringstream out;
     grown.readable = forEachLine(path, [](std::string_view) {});
     grown.system = LSystem(path, out);
@@ -433,8 +436,8 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
         const auto symbol = static_cast<unsigned char>(s);
         if (counts[s] == 0 || kTurtleSymbols.find(static_cast<char>(symbol)) != std::string_view::npos) continue;
         if (system.rules.count(static_cast<char>(symbol)) != 0) continue;  // rewritten on the way, as meant
-        warnings.add("ignored-symbol", describeSymbol(symbol) + " occurs " + withThousands(counts[s]) +
-                                           " times in the tree string; no rule rewrites it and the turtle "
+        warnings.add("ignored-symbol", describeSymbol(symbol) + " occurs " + times(counts[s]) +
+                                           " in the tree string; no rule rewrites it and the turtle "
                                            "ignores it.");
     }
 
@@ -461,9 +464,10 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
                                       withThousands(report.segments) + ".");
     }
     if (tally.leavesBelowLeafLevel > 0 && report.leaves == 0) {
-        warnings.add("level-cut", "leaf_spawn_level " + std::to_string(generator.leafSpawnLevel) + " cuts off all " +
-                                      withThousands(tally.leavesBelowLeafLevel) +
-                                      " leaves: none grows at that level or higher.");
+        warnings.add("level-cut", "leaf_spawn_level " + std::to_string(generator.leafSpawnLevel) + " cuts off " +
+                                      (tally.leavesBelowLeafLevel == 1 ? std::string("the one leaf")
+                                                                        : "all " + withThousands(tally.leavesBelowLeafLevel) + " leaves") +
+                                      ": none grows at that level or higher.");
     }
 
     // The demo's bounds, and where they bite.
@@ -471,7 +475,7 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
     if (d.refusedStep != 0) {
         warnings.add("demo-bound",
                      d.refusedForSize
-                         ? "the tree string would pass " + withThousands(kMaxTreeStringBytes) +
+                         ? "the tree string would pass " + withThousands(grown.maxBytes) +
                                " bytes at rewriting step " + std::to_string(d.refusedStep) + " of " +
                                std::to_string(system.iterations) + "; the demo keeps the " +
                                withThousands(d.lengths.back()) + " symbols of step " +

@@ -20,6 +20,7 @@ namespace orv::treetool {
 struct GrownTree {
     std::string path;
     bool readable = false;
+    std::size_t maxBytes = kMaxTreeStringBytes;  // the derivation's size cap
     LSystem system;                     // the rule reader's result; current is the tree string
     std::string startingString;         // current before the derivation
     DerivationRecord derivation;
