@@ -21,18 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-MeshData model(const std::string& name) {
-    std::ifstream in(std::string(ORVENNA_DATA_DIR) + "/models/" + name, std::ios::binary);
-    std::ostringstream messages;
-    return parseObj(in, messages);
-}
-
 TEST(ObjExportAssimp, ReadsTheSameCountsAndMaterials) {
     const fs::path folder = fs::temp_directory_path() / ("orvenna_tree_obj_" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
     const GrownTree grown = growTree(std::string(ORVENNA_SOURCE_DIR) + "/examples/bush.txt");
-    const MeshData branch = model("tree.obj");
-    const MeshData leaf = model("leaf.obj");
+    const TreeModels models = readTreeModels(ORVENNA_DATA_DIR);
+    const MeshData& branch = models.branch;
+    const MeshData& leaf = models.leaf;
     ObjCounts counts;
     {
         std::ofstream obj(folder / "tree.obj", std::ios::binary);

@@ -13,16 +13,11 @@
 namespace orv::treetool {
 namespace {
 
-MeshData model(const std::string& name) {
-    std::ifstream in(std::string(ORVENNA_DATA_DIR) + "/models/" + name, std::ios::binary);
-    std::ostringstream messages;
-    return parseObj(in, messages);
-}
-
 struct Exported {
     GrownTree grown;
-    MeshData branch = model("tree.obj");
-    MeshData leaf = model("leaf.obj");
+    TreeModels models = readTreeModels(ORVENNA_DATA_DIR);
+    const MeshData& branch = models.branch;
+    const MeshData& leaf = models.leaf;
     ObjCounts counts;
     std::string obj;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;

@@ -13,14 +13,8 @@
 namespace orv::treetool {
 namespace {
 
-MeshData readModel(const std::string& name) {
-    std::ifstream in(std::string(ORVENNA_DATA_DIR) + "/models/" + name, std::ios::binary);
-    std::ostringstream messages;
-    return parseObj(in, messages);
-}
-
 const TreeModels& models() {
-    static const TreeModels demo{readModel("tree.obj"), readModel("leaf.obj")};
+    static const TreeModels demo = readTreeModels(ORVENNA_DATA_DIR);
     return demo;
 }
 

@@ -22,7 +22,6 @@
 
 #include "obj_export.h"
 #include "platform/terminal.h"
-#include "render/obj_parser.h"
 #include "tree_preview.h"
 #include "tree_report.h"
 #include "trees/tree_assets.h"
@@ -129,16 +128,7 @@ fs::path dataFolder(const Options& o) {
     return fs::path(ORVENNA_DATA_DIR);
 }
 
-orv::MeshData readModel(const fs::path& data, const char* relative) {
-    std::ifstream in(data / relative, std::ios::binary);
-    std::ostringstream ignored;  // the demo's reader reports on its own; the mesh is all that counts here
-    if (!in) return {};
-    return orv::parseObj(in, ignored);
-}
-
-TreeModels readModels(const fs::path& data) {
-    return {readModel(data, orv::kBranchModelPath), readModel(data, orv::kLeafModelPath)};
-}
+TreeModels readModels(const fs::path& data) { return readTreeModels(data.string()); }
 
 int cannotRead(const std::string& path) {
     std::cerr << "orvenna_tree: cannot read the tree file " << path << '\n';

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -12,6 +13,8 @@
 #include <unordered_map>
 
 #include "config/settings_text.h"
+#include "render/obj_parser.h"
+#include "trees/tree_assets.h"
 #include "trees/turtle.h"
 
 namespace orv::treetool {
@@ -510,6 +513,21 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
     }
     report.warnings = warnings.take();
     return report;
+}
+
+namespace {
+
+MeshData readModel(const std::string& dataFolder, std::string_view relative) {
+    std::ifstream in(dataFolder + "/" + std::string(relative), std::ios::binary);
+    if (!in) return {};
+    std::ostringstream ignored;  // the reader reports on its own; the mesh is all that counts here
+    return parseObj(in, ignored);
+}
+
+}  // namespace
+
+TreeModels readTreeModels(const std::string& dataFolder) {
+    return {readModel(dataFolder, kBranchModelPath), readModel(dataFolder, kLeafModelPath)};
 }
 
 TreeReport checkTree(const std::string& path, const TreeModels& models, std::size_t maxBytes) {

@@ -76,6 +76,10 @@ struct TreeModels {
     MeshData leaf;
 };
 
+// Reads the two models from the demo's data folder with the demo's OBJ reader;
+// a model that cannot be read is empty.
+TreeModels readTreeModels(const std::string& dataFolder);
+
 // The whole check of the file at path. Warnings of one kind beyond a few dozen
 // are summed up in one more warning, so any file gives a report of bounded size.
 TreeReport checkTree(const std::string& path, const TreeModels& models,
