@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libglfw3-dev libglew-dev libstb-dev libgl-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libassimp-dev
   xvfb xauth xdotool libgl1-mesa-dri
 )
 windows=0

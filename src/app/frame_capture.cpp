@@ -1,10 +1,5 @@
 #include "app/frame_capture.h"
 
-#include <GL/glew.h>
-
-#include <cstring>
-#include <iostream>
-
 #include "app/frame_loop.h"
 #include "render/offscreen_target.h"
 
@@ -13,27 +8,7 @@ namespace orv {
 Image renderFrame(FrameLoop& loop, int width, int height) {
     const OffscreenTarget target(width, height);
     loop.frame(/*present=*/false);
-
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-
-    // GL rows run bottom to top; images are stored top row first.
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int y = 0; y < height / 2; ++y) {
-        std::uint8_t* top = &image.rgba[static_cast<size_t>(y) * rowBytes];
-        std::uint8_t* bottom = &image.rgba[static_cast<size_t>(height - 1 - y) * rowBytes];
-        std::memcpy(row.data(), top, rowBytes);
-        std::memcpy(top, bottom, rowBytes);
-        std::memcpy(bottom, row.data(), rowBytes);
-    }
-
-    return image;
+    return readFramebuffer(width, height);
 }
 
 }  // namespace orv

@@ -24,6 +24,10 @@ struct Image {
 // reads it back. The loop's clock decides t and e.
 Image renderFrame(FrameLoop& loop, int width, int height);
 
+// Reads the bound framebuffer's colour (width × height from the origin) into
+// an image, top row first.
+Image readFramebuffer(int width, int height);
+
 // Writes the image as PNG; false with a message on standard error on failure.
 bool writePng(const Image& image, const std::string& path);
 

@@ -71,13 +71,6 @@ bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
     return true;
 }
 
-void requestCoreContext() {
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 6);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-}
-
 void closeWindow(WindowState& state) {
     if (state.window) glfwDestroyWindow(state.window);
     state.window = nullptr;

@@ -2,11 +2,13 @@
 // The tree's L-system: a starting string, one production per symbol and a number
 // of parallel rewriting steps. Deterministic and context-free: the same file
 // always yields the same string.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace orv {
 
@@ -19,6 +21,19 @@ inline constexpr std::size_t kMaxTreeStringBytes = std::size_t{256} << 20;  // 2
 // are carried out at most this many times, which bounds the time that a slowly
 // growing or cycling system with a huge step count can take.
 inline constexpr std::uint64_t kMaxRewritingSteps = 1024;
+
+// What one derivation did, for tools that report on a tree file; the demo does
+// not ask for it.
+struct DerivationRecord {
+    // String length before the first step, then after every step carried out.
+    std::vector<std::uint64_t> lengths;
+    // Set when a step was refused: the step that would have passed the size cap
+    // or the step cap, and which cap it was.
+    std::uint64_t refusedStep = 0;
+    bool refusedForSize = false;
+    // Every symbol that occurs in one of the strings, the final one included.
+    std::bitset<256> occurred;
+};
 
 struct LSystem {
     std::unordered_map<char, std::string> rules;  // production per symbol
@@ -37,7 +52,9 @@ struct LSystem {
     // step whose string would pass maxBytes, or past kMaxRewritingSteps changing
     // steps, it stops with one line on out and keeps the string reached.
     // Stops early, silently, once no step can change the string any more.
-    void derive(std::size_t maxBytes = kMaxTreeStringBytes, std::ostream& out = std::cout);
+    // A record, when given, is filled with the lengths and symbols of the steps.
+    void derive(std::size_t maxBytes = kMaxTreeStringBytes, std::ostream& out = std::cout,
+                DerivationRecord* record = nullptr);
 };
 
 // The twelve productions of the default tree.

@@ -97,7 +97,7 @@ struct Expander {
 
 }  // namespace
 
-void LSystem::derive(std::size_t maxBytes, std::ostream& log) {
+void LSystem::derive(std::size_t maxBytes, std::ostream& log, DerivationRecord* record) {
     Expander ex(rules);
     const std::uint64_t limit =
         std::min<std::uint64_t>(maxBytes, std::numeric_limits<std::uint64_t>::max() / 2) + 1;
@@ -113,6 +113,11 @@ void LSystem::derive(std::size_t maxBytes, std::ostream& log) {
     Lengths ones;
     ones.fill(1);
     ex.length.push_back(ones);
+    if (record) {
+        *record = DerivationRecord{};
+        record->lengths.push_back(current.size());
+        record->occurred = present;
+    }
 
     std::uint64_t steps = 0;
     for (std::uint64_t k = 1; k <= iterations; ++k) {
@@ -121,6 +126,7 @@ void LSystem::derive(std::size_t maxBytes, std::ostream& log) {
         if (!anyRewrites) break;  // every further step gives the same string
 
         if (k > kMaxRewritingSteps) {
+            if (record) record->refusedStep = k;
             log << "Tree rewriting is limited to " << kMaxRewritingSteps << " steps that change the string; keeping "
                 << "the string of step " << steps << " of " << iterations << "." << std::endl;
             break;
@@ -142,6 +148,10 @@ void LSystem::derive(std::size_t maxBytes, std::ostream& log) {
             if (startCount[s] != 0) total = saturatingMulAdd(total, startCount[s], next[s], limit);
         }
         if (total > maxBytes) {
+            if (record) {
+                record->refusedStep = k;
+                record->refusedForSize = true;
+            }
             log << "Tree string would exceed " << describeBytes(maxBytes) << " at rewriting step " << k << " of "
                 << iterations << "; keeping the string of step " << steps << "." << std::endl;
             break;
@@ -154,6 +164,10 @@ void LSystem::derive(std::size_t maxBytes, std::ostream& log) {
         present = reached;
         ex.length.push_back(next);
         steps = k;
+        if (record) {
+            record->lengths.push_back(total);
+            record->occurred |= present;
+        }
     }
     if (steps == 0) return;
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "render/instance.h"
 #include "trees/tree.h"
 #include "trees/tree_string.h"
 
@@ -53,10 +54,25 @@ TreeGenerator::TreeGenerator(const TreeGeometry& g)
 
 void TreeGenerator::generate(std::shared_ptr<Tree> target) { generate(std::move(target), treeString); }
 
+void TreeGenerator::place(Instance& target) const {
+    target.position = {0.0f, treeYPos, 0.0f};
+    target.scale = {treeScale, treeScale, treeScale};
+}
+
+Mat4 TreeGenerator::treeToWorld() const {
+    return modelMatrixFor({0.0f, treeYPos, 0.0f}, kTreeRotationDegrees, {treeScale, treeScale, treeScale});
+}
+
 void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symbols, std::ostream& out) {
     tree = std::move(target);
-    tree->position = {0.0f, treeYPos, 0.0f};
-    tree->scale = {treeScale, treeScale, treeScale};
+    place(*tree);
+    walk(tree->branchMatrices, tree->leafMatrices, symbols, out);
+    tree.reset();
+}
+
+void TreeGenerator::walk(std::vector<Mat4>& branchMatrices, std::vector<Mat4>& leafMatrices,
+                         std::string_view symbols, std::ostream& out) {
+    tally = WalkTally{};
 
     // Each placeable symbol adds at most one matrix. Reserving that much up front
     // avoids copying the lists as they grow; pages that stay unused cost nothing.
@@ -64,8 +80,8 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
         const auto wanted = static_cast<std::size_t>(std::count(symbols.begin(), symbols.end(), symbol));
         list.reserve(std::min(list.size() + wanted, std::max(list.size(), maxMatrices)));
     };
-    reserveFor(tree->branchMatrices, 'F');
-    reserveFor(tree->leafMatrices, 'L');
+    reserveFor(branchMatrices, 'F');
+    reserveFor(leafMatrices, 'L');
 
     const std::uint64_t segmentLimit = asLevel(trunkMaxSpawnLevel);
     const std::uint64_t leafLevel = asLevel(leafSpawnLevel);
@@ -108,10 +124,14 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
     for (std::size_t i = 0; i < symbols.size(); ++i) {
         switch (symbols[i]) {
         case 'F':
-            if (state.level > segmentLimit) break;
-            if (tree->branchMatrices.size() < maxMatrices) {
-                tree->branchMatrices.push_back(placed(state.position, state.heading, state.scale));
+            if (state.level > segmentLimit) {
+                ++tally.segmentsPastTrunkLevel;
+                break;
+            }
+            if (branchMatrices.size() < maxMatrices) {
+                branchMatrices.push_back(placed(state.position, state.heading, state.scale));
             } else {
+                if (droppedSegments == 0) tally.firstDroppedSegment = i;
                 ++droppedSegments;
             }
             state.position += state.stepSize * state.heading;
@@ -122,10 +142,14 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
             ++state.level;
             break;
         case 'L':
-            if (state.level < leafLevel) break;
-            if (tree->leafMatrices.size() < maxMatrices) {
-                tree->leafMatrices.push_back(placed(state.position, state.heading, {4.0f, 4.0f, 4.0f}));
+            if (state.level < leafLevel) {
+                ++tally.leavesBelowLeafLevel;
+                break;
+            }
+            if (leafMatrices.size() < maxMatrices) {
+                leafMatrices.push_back(placed(state.position, state.heading, {4.0f, 4.0f, 4.0f}));
             } else {
+                if (droppedLeaves == 0) tally.firstDroppedLeaf = i;
                 ++droppedLeaves;
             }
             ++state.level;
@@ -161,9 +185,11 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
             if (stack.size() < maxStackDepth) {
                 stack.push_back(state);
             } else {
+                if (!stackOverflowed) tally.firstUnsavedState = i;
                 ++unsavedStates;
                 stackOverflowed = true;
             }
+            tally.deepestNesting = std::max<std::uint64_t>(tally.deepestNesting, stack.size() + unsavedStates);
             break;
         case ']':
             // A "]" without its "[" has nothing to restore and is ignored.
@@ -172,12 +198,14 @@ void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symb
             } else if (!stack.empty()) {
                 state = stack.back();
                 stack.pop_back();
+            } else {
+                if (tally.unmatchedCloses == 0) tally.firstUnmatchedClose = i;
+                ++tally.unmatchedCloses;
             }
             break;
         default: break;
         }
     }
-    tree.reset();
 
     if (droppedSegments > 0) {
         out << "Tree has more than " << maxMatrices << " branch segments; " << droppedSegments

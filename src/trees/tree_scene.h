@@ -24,6 +24,12 @@ struct TreeScene {
 // true once and is never reset, so the swap happens in one frame of the run.
 extern bool mainTreeLeavesSwapped;
 
+// Loads the tree's programs, meshes, textures and materials from the data
+// folder (the current directory) and creates the tree with them, not yet grown:
+// its shader, leafShader, material and leafMaterial are the branch program, the
+// leaf program, the bark and the leaf material. Needs the GL context.
+std::shared_ptr<Tree> loadTreeObjects();
+
 // Loads the tree's programs, meshes, textures and materials, creates the tree
 // and grows it from treeString with the geometry of config.treeConfigPath.
 // Fills every field of scene. Needs the GL context; run from the data folder,

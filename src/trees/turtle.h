@@ -1,10 +1,14 @@
 #pragma once
 // The turtle that walks the tree string, and the orientation of what it places.
 #include <cstdint>
+#include <string_view>
 
 #include "render/matrix.h"
 
 namespace orv {
+
+// The symbols the tree generator acts on; every other symbol changes nothing.
+inline constexpr std::string_view kTurtleSymbols = "FfL+-&^\\/|!'[]";
 
 // Copied by value; "[" saves a whole state, "]" restores it.
 struct TurtleState {

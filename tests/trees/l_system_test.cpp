@@ -150,3 +150,33 @@ TEST(DeriveTreeString, AMillionStepsOfTheDefaultTreeStopAtTheCap) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(DerivationRecord, LengthsAndSymbolsOfEachStep) {
+    LSystem system = makeSystem("X", {{'X', "F[+X][-X]"}, {'F', "FF"}, {'Q', "F"}}, 3);
+    std::vector<std::uint64_t> stepByStep{system.current.size()};
+    LSystem plain = system;
+    for (int i = 0; i < 3; ++i) {
+        plain.rewrite();
+        stepByStep.push_back(plain.current.size());
+    }
+    DerivationRecord record;
+    std::ostringstream out;
+    system.derive(kMaxTreeStringBytes, out, &record);
+    EXPECT_EQ(record.lengths, stepByStep);
+    EXPECT_EQ(record.refusedStep, 0u);
+    EXPECT_TRUE(record.occurred['X'] && record.occurred['F'] && record.occurred['[']);
+    EXPECT_FALSE(record.occurred['Q']);
+
+    // A refused step is recorded with the lengths reached before it.
+    LSystem capped = makeSystem("X", {{'X', "F[+X][-X]"}, {'F', "FF"}}, 5);
+    capped.derive(100, out, &record);
+    EXPECT_EQ(record.lengths, (std::vector<std::uint64_t>{1, 9, 26, 62}));
+    EXPECT_EQ(record.refusedStep, 4u);
+    EXPECT_TRUE(record.refusedForSize);
+}
+
+}  // namespace
+}  // namespace orv

@@ -264,3 +264,53 @@ TEST(TreeGenerationBounds, StackDepthIsCapped) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(WalkTally, CountsWhatTheLimitsAndBoundsLeaveOut) {
+    TreeGeometry low;
+    low.trunkMaxSpawnLevel = 1;
+    low.leafSpawnLevel = 3;
+    // Levels: F0 F1 (F skipped twice) L below 3; "]" at 7 closes nothing.
+    const Walk levels("FFFFL]L[[F]]", low);
+    EXPECT_EQ(levels.generator.tally.segmentsPastTrunkLevel, 3u);
+    EXPECT_EQ(levels.generator.tally.leavesBelowLeafLevel, 2u);
+    EXPECT_EQ(levels.generator.tally.unmatchedCloses, 1u);
+    EXPECT_EQ(levels.generator.tally.firstUnmatchedClose, 5u);
+    EXPECT_EQ(levels.generator.tally.deepestNesting, 2u);
+
+    // Where the bounds first bite, as string positions; nesting past the stack
+    // bound still counts.
+    TreeGeometry unlimited;
+    unlimited.trunkMaxSpawnLevel = -1;
+    unlimited.leafSpawnLevel = 0;
+    const Walk bounded("FFFLLL[[[]]]", unlimited, 2, 1);
+    EXPECT_EQ(bounded.generator.tally.firstDroppedSegment, 2u);
+    EXPECT_EQ(bounded.generator.tally.firstDroppedLeaf, 5u);
+    EXPECT_EQ(bounded.generator.tally.firstUnsavedState, 7u);
+    EXPECT_EQ(bounded.generator.tally.deepestNesting, 3u);
+}
+
+TEST(TurtleSymbols, OnlyTheListedSymbolsActOnTheTurtle) {
+    TreeGeometry everything;
+    everything.trunkMaxSpawnLevel = -1;
+    everything.leafSpawnLevel = 0;
+    for (int c = 0; c < 256; ++c) {
+        const char symbol = static_cast<char>(c);
+        // Any symbol that acts changes the matrices, the turtle state or the
+        // stack ("]" pops the "[" written first).
+        const Walk walk(std::string("[") + symbol + "FL", everything);
+        const Walk plain("[FL", everything);
+        const TurtleState& a = walk.generator.state;
+        const TurtleState& b = plain.generator.state;
+        const bool changed = walk.tree->branchMatrices != plain.tree->branchMatrices ||
+                             walk.tree->leafMatrices != plain.tree->leafMatrices || a.level != b.level ||
+                             !(a.position == b.position) || !(a.heading == b.heading) || !(a.left == b.left) ||
+                             !(a.scale == b.scale) || walk.generator.stack.size() != plain.generator.stack.size();
+        EXPECT_EQ(changed, kTurtleSymbols.find(symbol) != std::string_view::npos) << "symbol " << c;
+    }
+}
+
+}  // namespace
+}  // namespace orv

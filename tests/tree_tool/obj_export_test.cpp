@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "obj_export.h"
+#include "render/obj_parser.h"
+#include "trees/temp_file.h"
+#include "tree_report.h"
+
+namespace orv::treetool {
+namespace {
+
+struct Exported {
+    GrownTree grown;
+    TreeModels models = readTreeModels(ORVENNA_DATA_DIR);
+    const MeshData& branch = models.branch;
+    const MeshData& leaf = models.leaf;
+    ObjCounts counts;
+    std::string obj;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+
+    explicit Exported(const std::string& treeFile) {
+        const TempFile file(treeFile);
+        grown = growTree(file.path());
+        std::ostringstream out;
+        counts = writeTreeObj(out, "tree.mtl", branch, leaf, grown.branchMatrices, grown.leafMatrices,
+                              [this](std::uint64_t done, std::uint64_t total) { progress.emplace_back(done, total); });
+        obj = out.str();
+    }
+};
+
+constexpr char kSmallTree[] =
+    "startingSymbol=F[+FL][-F/L]FL\niterations=0\nleaf_spawn_level=0\ntrunk_max_spawn_level=-1\n";
+
+// Read back with the demo's own OBJ reader, every corner is the model's corner
+// placed by its instance's matrix, in the order of the models' triangles.
+TEST(ObjExport, DemoReaderReadsBackEveryPlacedCorner) {
+    const Exported e(kSmallTree);
+    ASSERT_EQ(e.grown.branchMatrices.size(), 4u);
+    ASSERT_EQ(e.grown.leafMatrices.size(), 3u);
+    const std::uint64_t branchTriangles = e.branch.indices.size() / 3;
+    const std::uint64_t leafTriangles = e.leaf.indices.size() / 3;
+    ASSERT_GT(branchTriangles, 0u);
+    ASSERT_GT(leafTriangles, 0u);
+    EXPECT_EQ(e.counts.faces, 4 * branchTriangles + 3 * leafTriangles);
+
+    std::istringstream in(e.obj);
+    std::ostringstream messages;
+    const MeshData back = parseObj(in, messages);
+    EXPECT_EQ(messages.str(), "");  // every index valid
+    ASSERT_EQ(back.indices.size(), 3 * e.counts.faces);
+
+    std::size_t corner = 0;
+    const auto expectPlaced = [&](const MeshData& m, const std::vector<Mat4>& matrices) {
+        for (const Mat4& matrix : matrices) {
+            const Mat4 normalMatrix = transpose(inverse(matrix));
+            for (const std::uint32_t index : m.indices) {
+                const float* want = &m.vertices[index * kFloatsPerVertex];
+                const float* got = &back.vertices[corner++ * kFloatsPerVertex];
+                const Vec3 p = transformPoint(matrix, {want[0], want[1], want[2]});
+                const Vec3 n = normalize(transformDirection(normalMatrix, {want[3], want[4], want[5]}));
+                for (const auto& [g, w] : {std::pair{got[0], p.x}, {got[1], p.y}, {got[2], p.z}, {got[3], n.x},
+                                           {got[4], n.y}, {got[5], n.z}, {got[6], want[6]}, {got[7], want[7]}}) {
+                    ASSERT_NEAR(g, w, 1e-4f) << "corner " << corner - 1;
+                }
+            }
+        }
+    };
+    expectPlaced(e.branch, e.grown.branchMatrices);
+    expectPlaced(e.leaf, e.grown.leafMatrices);
+}
+
+TEST(ObjExport, CountsAndMaterials) {
+    const Exported e(kSmallTree);
+    const ObjCounts expected = expectedObjCounts(e.branch, e.leaf, 4, 3);
+    EXPECT_EQ(e.counts.positions, expected.positions);
+    EXPECT_EQ(e.counts.normals, expected.normals);
+    EXPECT_EQ(e.counts.texcoords, expected.texcoords);
+    EXPECT_EQ(e.counts.faces, expected.faces);
+
+    std::uint64_t v = 0, vn = 0, vt = 0, f = 0;
+    std::istringstream lines(e.obj);
+    std::vector<std::string> statements;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string tag = line.substr(0, line.find(' '));
+        v += tag == "v";
+        vn += tag == "vn";
+        vt += tag == "vt";
+        f += tag == "f";
+        if (tag == "mtllib" || tag == "usemtl" || tag == "g") statements.push_back(line);
+    }
+    EXPECT_EQ(v, e.counts.positions);
+    EXPECT_EQ(vn, e.counts.normals);
+    EXPECT_EQ(vt, e.counts.texcoords);
+    EXPECT_EQ(f, e.counts.faces);
+    EXPECT_EQ(statements, (std::vector<std::string>{"mtllib tree.mtl", "g branches", "usemtl bark", "g leaves",
+                                                    "usemtl leaf"}));
+    ASSERT_FALSE(e.progress.empty());
+    EXPECT_EQ(e.progress.back(), (std::pair<std::uint64_t, std::uint64_t>{7, 7}));
+
+    std::ostringstream mtl;
+    writeTreeMtl(mtl, "bark_small.jpg", "blossom.png");
+    for (const char* line : {"newmtl bark\n", "newmtl leaf\n", "map_Kd bark_small.jpg\n", "map_Kd blossom.png\n",
+                             "Ka 0.2 0.2 0.2\n", "Ka 0.4 0.4 0.4\n"}) {
+        EXPECT_NE(mtl.str().find(line), std::string::npos) << line;
+    }
+}
+
+TEST(ObjExport, EmptyTreeIsAValidFile) {
+    const Exported e("startingSymbol=\n");
+    EXPECT_EQ(e.counts.faces, 0u);
+    std::istringstream in(e.obj);
+    std::ostringstream messages;
+    EXPECT_TRUE(parseObj(in, messages).indices.empty());
+    EXPECT_EQ(messages.str(), "");
+}
+
+}  // namespace
+}  // namespace orv::treetool

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/obj_parser.h"
+#include "trees/temp_file.h"
+#include "tree_report.h"
+
+namespace orv::treetool {
+namespace {
+
+const TreeModels& models() {
+    static const TreeModels demo = readTreeModels(ORVENNA_DATA_DIR);
+    return demo;
+}
+
+TEST(TreeReport, DefaultTree) {
+    const TreeReport r = checkTree(std::string(ORVENNA_DATA_DIR) + "/treeconfig.txt", models());
+    EXPECT_EQ(r.lengths, (std::vector<std::uint64_t>{1, 8, 52, 252, 1076, 4420, 17868, 71780, 287620, 1151332}));
+    EXPECT_EQ(r.segments, 13385u);
+    EXPECT_EQ(r.leaves, 86016u);
+    EXPECT_EQ(r.branchBufferBytes, 13385u * 64);
+    EXPECT_EQ(r.leafBufferBytes, 86016u * 64);
+    EXPECT_EQ(r.deepestNesting, 9u);
+    EXPECT_EQ(r.demoOutput, (std::vector<std::string>{"Loading tree config.", "Loading tree config."}));
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front().text;
+    EXPECT_EQ(r.exitStatus(), 0);
+
+    // The world is tree space turned half about y, scaled by 0.05 and lifted by 18.7.
+    ASSERT_FALSE(r.treeSpace.empty);
+    EXPECT_NEAR(r.world.min.y, 18.7f + 0.05f * r.treeSpace.min.y, 1e-4f);
+    EXPECT_NEAR(r.world.max.y, 18.7f + 0.05f * r.treeSpace.max.y, 1e-4f);
+    EXPECT_NEAR(r.world.min.x, -0.05f * r.treeSpace.max.x, 1e-4f);
+    // The trunk reaches 37 segments of 2 down from the origin.
+    EXPECT_NEAR(r.treeSpace.min.y, -74.0f, 1.5f);
+}
+
+struct WarningCase {
+    const char* name;
+    std::string file;
+    std::string kind;
+    std::string text;  // a part of the warning's text
+};
+
+TEST(TreeReport, WarnsWhereTheAuthorProbablyErred) {
+    const std::string plantD = "startingSymbol=X\niterations=7\nX->F[+X]F[-X]+X\nF->FF\n";
+    const std::vector<WarningCase> cases{
+        {"blanks around the arrow", "startingSymbol=F\nA -> F\n", "rejected-rule",
+         "line 2 \"A -> F\" has blanks around the arrow, so its predecessor \"A \" is 2 characters long. The rule "
+         "reader rejects it, reports bad lines, and the demo grows its built-in tree"},
+        {"long predecessor", "startingSymbol=F\nAB->F\n", "rejected-rule", "predecessor \"AB\" of 2 characters"},
+        {"bad line", "startingSymbol=F\nstray\n", "bad-line", "line 2 \"stray\" is neither a setting"},
+        {"logical and for caret", "startingSymbol=F\nF->F[\xE2\x88\xA7" "F]\n", "look-alike",
+         "line 2, column 6: the logical-and sign \"\xE2\x88\xA7\" looks like \"^\""},
+        {"typographic quote", "startingSymbol=F\nF->F\xE2\x80\x99" "F\n", "look-alike",
+         "line 2, column 5: a typographic closing quote looks like \"'\""},
+        {"minus sign", "startingSymbol=F\nF->F[\xE2\x88\x92" "F]\n", "look-alike",
+         "line 2, column 6: the minus sign \"\xE2\x88\x92\" looks like \"-\""},
+        {"unclosed bracket", "startingSymbol=F\nF->F[+F\n", "unbalanced-brackets",
+         "line 2, column 5: \"[\" in the rule for \"F\" is never closed"},
+        {"stray closing bracket", "startingSymbol=F]\n", "unbalanced-brackets",
+         "line 1, column 17: \"]\" in the starting symbol closes no \"[\""},
+        {"rule never used", "startingSymbol=F\nF->FF\nX->F\n", "unused-rule",
+         "line 3: the rule for \"X\" never applies"},
+        {"ignored symbol", "startingSymbol=FQ\n", "ignored-symbol",
+         "\"Q\" occurs once in the tree string; no rule rewrites it and the turtle ignores it"},
+        {"rules without a start", "F->FF\n", "builtin-tree", "no \"startingSymbol\" setting"},
+        {"blanks around a key", "startingSymbol=F\nangle = 45\n", "unknown-key",
+         "line 2: the key \"angle \" has blanks around it"},
+        {"value not a number", "startingSymbol=F\nangle=wide\n", "bad-value",
+         "line 2: Value of \"angle\" is not a number: \"wide\"; the demo keeps the default."},
+        {"classic plant under the default limits", plantD, "level-cut",
+         "trunk_max_spawn_level 52 cuts off 4,065 of the 4,118 segments; the tree keeps 53."},
+        {"leaves below the leaf level", "startingSymbol=FL\n", "level-cut", "leaf_spawn_level 52 cuts off the one leaf"},
+        {"empty tree", "startingSymbol=\n", "empty-tree", "no segments and no leaves"},
+    };
+    for (const WarningCase& c : cases) {
+        const TempFile file(c.file);
+        const TreeReport r = checkTree(file.path(), models());
+        EXPECT_EQ(r.exitStatus(), 1) << c.name;
+        const bool found = std::any_of(r.warnings.begin(), r.warnings.end(), [&](const Warning& w) {
+            return w.kind == c.kind && w.text.find(c.text) != std::string::npos;
+        });
+        std::string all;
+        for (const Warning& w : r.warnings) all += "\n  " + w.kind + ": " + w.text;
+        EXPECT_TRUE(found) << c.name << ", got:" << all;
+    }
+}
+
+TEST(TreeReport, CleanFileHasNoWarnings) {
+    const TempFile file("# a plant\nstartingSymbol=F\niterations=2\nF->F[+F]F\nleaf_spawn_level=0\n");
+    const TreeReport r = checkTree(file.path(), models());
+    EXPECT_EQ(r.lengths, (std::vector<std::uint64_t>{1, 6, 21}));
+    EXPECT_EQ(r.segments, 9u);
+    EXPECT_EQ(r.deepestNesting, 2u);
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front().text;
+    EXPECT_EQ(r.exitStatus(), 0);
+}
+
+TEST(TreeReport, SaysWhereTheDemoBoundsBite) {
+    const TempFile file("startingSymbol=X\niterations=6\nX->F[+X][-X]\n");
+    const TreeReport r = reportOn(growTree(file.path(), 100), models());
+    ASSERT_FALSE(r.warnings.empty());
+    EXPECT_EQ(r.warnings.back().kind, "demo-bound");
+    EXPECT_EQ(r.warnings.back().text,
+              "the tree string would pass 100 bytes at rewriting step 4 of 6; the demo keeps the 57 symbols of step 3.");
+    EXPECT_EQ(r.lengths.size(), 4u);
+}
+
+TEST(TreeReport, UnreadableFileIsStatusTwo) {
+    for (const std::string& path : {std::string("/nonexistent/orvenna/tree.txt"),
+                                    std::filesystem::temp_directory_path().string()}) {
+        const TreeReport r = checkTree(path, models());
+        EXPECT_FALSE(r.readable) << path;
+        EXPECT_EQ(r.exitStatus(), 2) << path;
+        std::ostringstream text;
+        writeReportText(text, r);
+        EXPECT_NE(text.str().find("Cannot read the file."), std::string::npos);
+    }
+}
+
+TEST(TreeReport, JsonEscapesWhatTheFileHolds) {
+    const TempFile file("startingSymbol=F\x01\xC3\xA9\"\\\n");
+    std::ostringstream json;
+    writeReportJson(json, checkTree(file.path(), models()));
+    EXPECT_NE(json.str().find("\"starting_string\": \"F\\u0001\\u00c3\\u00a9\\\"\\\\\""), std::string::npos)
+        << json.str();
+    for (const char c : json.str()) {
+        const auto u = static_cast<unsigned char>(c);
+        EXPECT_TRUE(c == '\n' || (u >= 0x20 && u < 0x7f)) << "raw byte " << static_cast<int>(u);
+    }
+}
+
+// Every input of the fuzz corpus gives a report, in both forms.
+TEST(TreeReport, FuzzCorpusGivesReports) {
+    const std::filesystem::path corpus = std::filesystem::path(ORVENNA_SOURCE_DIR) / "fuzz/corpus/treeconfig";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        const TreeReport r = checkTree(entry.path().string(), models());
+        EXPECT_LE(r.exitStatus(), 1) << entry.path();
+        std::ostringstream text;
+        std::ostringstream json;
+        writeReportText(text, r);
+        writeReportJson(json, r);
+        EXPECT_NE(text.str().find("Segments:"), std::string::npos) << entry.path();
+        EXPECT_EQ(json.str().back(), '\n');
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace orv::treetool

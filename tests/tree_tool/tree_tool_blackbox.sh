@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# orvenna_tree as a user runs it: check (text, JSON, exit statuses, the fuzz
+# corpus), export (files beside the OBJ) and preview (a picture of the tree).
+# Usage: tree_tool_blackbox.sh ORVENNA_TREE SOURCE_DIR   (preview needs DISPLAY)
+set -uo pipefail
+tool=$1
+source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+out=$("$tool" check "$source_dir/data/treeconfig.txt"); status=$?
+[ "$status" -eq 0 ] || fail "default tree: exit $status"
+grep -q "Segments: 13,385  Leaves: 86,016" <<<"$out" || fail "default tree counts: $out"
+grep -q '"segments": 13385' <<<"$("$tool" check "$source_dir/data/treeconfig.txt" --json)" || fail "JSON counts"
+"$tool" check "$work/missing.txt" >/dev/null; [ $? -eq 2 ] || fail "missing file is not status 2"
+"$tool" check >/dev/null 2>&1; [ $? -eq 2 ] || fail "no file is not status 2"
+
+# Every corpus input gives a report (status 0 or 1), within time and memory.
+for input in "$source_dir"/fuzz/corpus/treeconfig/*; do
+  (ulimit -v 4000000; timeout 60 "$tool" check "$input" --json >"$work/corpus.json"); status=$?
+  [ "$status" -le 1 ] || fail "corpus $(basename "$input"): exit $status"
+done
+
+"$tool" export "$source_dir/examples/bush.txt" "$work/out/bush.obj" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "export into a missing folder should fail"
+mkdir -p "$work/out"
+out=$("$tool" export "$source_dir/examples/bush.txt" "$work/out/bush.obj") || fail "export: $out"
+for f in bush.obj bush.mtl bark_small.jpg blossom.png; do [ -s "$work/out/$f" ] || fail "export wrote no $f"; done
+grep -q '\[' <<<"$out" && fail "progress bar written to a pipe"
+cmp -s "$work/out/bark_small.jpg" "$source_dir/data/textures/bark_small.jpg" || fail "bark texture not copied"
+
+if [ -n "${DISPLAY:-}" ]; then
+  (cd "$work" && "$tool" preview "$source_dir/data/treeconfig.txt" tree.png --size 320x240 --season green \
+      --data "$source_dir/data" >/dev/null) || fail "preview failed"
+  # The corners show the background, the middle column the trunk or crown.
+  python3 - "$work/tree.png" <<'PY' || fail "preview picture"
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+w, h, depth, kind = struct.unpack('>IIBB', data[16:26])
+assert (w, h, depth, kind) == (320, 240, 8, 6), (w, h, depth, kind)
+chunks, pos = b'', 8
+while pos < len(data):
+    n, tag = struct.unpack('>I4s', data[pos:pos + 8])
+    if tag == b'IDAT': chunks += data[pos + 8:pos + 8 + n]
+    pos += 12 + n
+raw, rows, prev = zlib.decompress(chunks), [], bytearray(w * 4)
+for y in range(h):
+    f, line = raw[y * (w * 4 + 1)], bytearray(raw[y * (w * 4 + 1) + 1:(y + 1) * (w * 4 + 1)])
+    for i in range(len(line)):
+        a = line[i - 4] if i >= 4 else 0; b = prev[i]; c = prev[i - 4] if i >= 4 else 0
+        p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+        pred = [0, a, b, (a + b) // 2, a if pa <= pb and pa <= pc else (b if pb <= pc else c)][f]
+        line[i] = (line[i] + pred) & 255
+    rows.append(line); prev = line
+px = lambda x, y: tuple(rows[y][x * 4:x * 4 + 3])
+corner = px(2, 2)
+assert all(px(x, y) == corner for x, y in [(w - 3, 2), (2, h - 3), (w - 3, h - 3)]), 'corners differ'
+tree = sum(1 for y in range(h) for x in range(w) if px(x, y) != corner)
+assert 0.05 * w * h < tree < 0.8 * w * h, f'{tree} tree pixels of {w * h}'
+greenish = sum(1 for y in range(h) for x in range(w) if rows[y][x * 4 + 1] > rows[y][x * 4] + 20 and rows[y][x * 4 + 1] > rows[y][x * 4 + 2] + 20)
+assert greenish > 0.02 * w * h, f'{greenish} green pixels'
+PY
+fi
+
+[ "$failures" -eq 0 ] && echo "orvenna_tree black-box test passed"
+exit "$failures"

@@ -1,0 +1,98 @@
+#include "tree_preview.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <ostream>
+
+#include "app/frame_capture.h"
+#include "app/timeline.h"
+#include "app/window.h"
+#include "framing.h"
+#include "render/light.h"
+#include "render/material.h"
+#include "render/offscreen_target.h"
+#include "render/scene_setup.h"
+#include "render/texture.h"
+#include "trees/tree.h"
+#include "trees/tree_assets.h"
+#include "trees/tree_scene.h"
+
+namespace orv::treetool {
+
+namespace {
+
+// A moment of the demo's timeline in full daylight, with its default leaf switch.
+constexpr float kDaylightTime = 10.0f;
+constexpr float kLeafSwitch = 20.0f;
+constexpr float kFieldOfViewDegrees = 45.0f;
+
+Vec3 grey(float level) { return {level, level, level}; }
+
+Image drawTree(GrownTree& grown, const Bounds& world, const PreviewOptions& options) {
+    const std::shared_ptr<Tree> tree = loadTreeObjects();
+    grown.generator.place(*tree);
+    tree->branchMatrices = std::move(grown.branchMatrices);
+    tree->leafMatrices = std::move(grown.leafMatrices);
+
+    // The demo's sun and material levels at this moment; the fireworks lights are dark then.
+    SceneLights sceneLights;
+    buildLights(sceneLights);
+    const TimelineValues v = evaluateTimeline(kDaylightTime, kLeafSwitch);
+    sceneLights.sunLight->diffuse = grey(v.sunDiffuse);
+    tree->material->ambient = grey(v.branchAmbient);
+    tree->leafMaterial->ambient = grey(v.leafAmbient);
+    const auto lights = std::make_shared<LightCollection>(std::vector<std::shared_ptr<Light>>{sceneLights.sunLight});
+    if (options.green) {
+        // The texture the falling leaves hand over when the season turns, through the same swap.
+        const auto green =
+            std::make_shared<Texture>(kGreenLeafTexturePath, GL_TEXTURE_2D, GL_TEXTURE1, GL_RGBA, GL_UNSIGNED_BYTE);
+        bool swapped = false;
+        swapLeavesOnce(*tree, kLeafSwitch + 3.0f, kLeafSwitch, green, swapped);
+    }
+
+    const float aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
+    const Framing f = frameBounds(world, kFieldOfViewDegrees * kDegreesToRadians, aspect);
+
+    const OffscreenTarget target(options.width, options.height);
+    glClearColor(0.62f, 0.75f, 0.88f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    static_cast<Instance&>(*tree).draw(f.view, f.projection, lights);
+    Image image = readFramebuffer(options.width, options.height);
+    // Blending also blends alpha; the picture is opaque.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace
+
+bool renderPreview(GrownTree& grown, const Bounds& world, const PreviewOptions& options, std::ostream& err) {
+    reportGlfwErrors();
+    if (!glfwInit()) {
+        err << "orvenna_tree: cannot start GLFW; preview needs a display (try xvfb-run).\n";
+        return false;
+    }
+    requestCoreContext();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(64, 64, "orvenna_tree", nullptr, nullptr);
+    if (!window) {
+        err << "orvenna_tree: cannot create an OpenGL 4.6 core context.\n";
+        glfwTerminate();
+        return false;
+    }
+    glfwMakeContextCurrent(window);
+    glewExperimental = GL_TRUE;
+    if (const GLenum error = glewInit(); error != GLEW_OK) {
+        err << "orvenna_tree: " << reinterpret_cast<const char*>(glewGetErrorString(error)) << '\n';
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        return false;
+    }
+    const Image image = drawTree(grown, world, options);  // every GL object is gone when it returns
+    const bool written = writePng(image, options.out);
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return written;
+}
+
+}  // namespace orv::treetool

@@ -1,0 +1,93 @@
+#pragma once
+// The report of orvenna_tree check: what the demo's readers, derivation and
+// turtle make of a tree configuration file, and warnings for what its author
+// probably did not mean. Pure logic; no GL.
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "render/matrix.h"
+#include "render/mesh_data.h"
+#include "trees/l_system.h"
+#include "trees/tree_generator.h"
+
+namespace orv::treetool {
+
+// The demo's start-up for the tree, on one file: the rule reader, the bounded
+// derivation, the geometry reader and the turtle's walk, with what they print.
+struct GrownTree {
+    std::string path;
+    bool readable = false;
+    std::size_t maxBytes = kMaxTreeStringBytes;  // the derivation's size cap
+    LSystem system;                     // the rule reader's result; current is the tree string
+    std::string startingString;         // current before the derivation
+    DerivationRecord derivation;
+    TreeGenerator generator{TreeGeometry{}};  // after the walk: settings, tally, stack
+    std::vector<Mat4> branchMatrices;   // tree space, one per segment
+    std::vector<Mat4> leafMatrices;     // tree space, one per leaf
+    std::vector<std::string> demoOutput;  // the lines the demo prints for it, in order
+};
+
+// maxBytes is the derivation's size cap, the demo's unless a test lowers it.
+GrownTree growTree(const std::string& path, std::size_t maxBytes = kMaxTreeStringBytes);
+
+struct Bounds {
+    Vec3 min{0.0f, 0.0f, 0.0f};
+    Vec3 max{0.0f, 0.0f, 0.0f};
+    bool empty = true;
+    void add(Vec3 p);
+};
+
+struct Warning {
+    std::string kind;  // a short name for scripts: "bad-line", "rejected-rule", ...
+    std::string text;  // one sentence for people, with line and column where there are some
+};
+
+struct TreeReport {
+    std::string path;
+    bool readable = false;
+    std::string startingString;
+    std::uint64_t iterations = 0;                  // asked for
+    std::vector<std::uint64_t> lengths;            // string length before step 1, then after each step
+    std::uint64_t segments = 0;
+    std::uint64_t leaves = 0;
+    std::uint64_t segmentsCutByLevel = 0;          // by trunk_max_spawn_level
+    std::uint64_t leavesCutByLevel = 0;            // by leaf_spawn_level
+    std::int32_t leafSpawnLevel = 0;
+    std::int32_t trunkMaxSpawnLevel = 0;
+    Bounds treeSpace;
+    Bounds world;
+    std::uint64_t branchBufferBytes = 0;
+    std::uint64_t leafBufferBytes = 0;
+    std::uint64_t deepestNesting = 0;
+    std::vector<std::string> demoOutput;
+    std::vector<Warning> warnings;
+
+    // 0 fine, 1 warnings, 2 unreadable.
+    int exitStatus() const;
+};
+
+// The segment and leaf models, for the bounds: each placed model's vertices
+// count. An empty model counts as its origin alone.
+struct TreeModels {
+    MeshData branch;
+    MeshData leaf;
+};
+
+// Reads the two models from the demo's data folder with the demo's OBJ reader;
+// a model that cannot be read is empty.
+TreeModels readTreeModels(const std::string& dataFolder);
+
+// The whole check of the file at path. Warnings of one kind beyond a few dozen
+// are summed up in one more warning, so any file gives a report of bounded size.
+TreeReport checkTree(const std::string& path, const TreeModels& models,
+                     std::size_t maxBytes = kMaxTreeStringBytes);
+// The same on a tree already grown from its file.
+TreeReport reportOn(const GrownTree& grown, const TreeModels& models);
+
+void writeReportText(std::ostream& out, const TreeReport& report);
+void writeReportJson(std::ostream& out, const TreeReport& report);
+
+}  // namespace orv::treetool
