@@ -5,7 +5,6 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
-#include <stb_image.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "app/globals.h"
 #include "config/config.h"
 #include "effects/skybox.h"
+#include "render/image_file.h"
 #include "support/bench_gl_context.h"
 
 namespace {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::streambuf* const console = std::cout.rdbuf();
     std::ostringstream startUp;
     std::cout.rdbuf(startUp.rdbuf());  // the build's progress lines are not results
-    stbi_set_flip_vertically_on_load(1);  // as the demo's first texture leaves it
+    orv::setFlipVerticallyOnLoad(true);  // as the demo's first texture leaves it
     orv::scene.skybox = std::make_shared<orv::Skybox>();
     std::cout.rdbuf(console);
 

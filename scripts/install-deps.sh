@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
-  libglfw3-dev libglew-dev libstb-dev libgl-dev
+  libglfw3-dev libglew-dev libstb-dev libgl-dev libpng-dev libturbojpeg0-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev libassimp-dev
   xvfb xauth xdotool libgl1-mesa-dri
 )

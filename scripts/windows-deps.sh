@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows cross build links (GLFW, GLEW, GoogleTest,
-# Google Benchmark) as static x86_64-w64-mingw32 libraries from Debian's own
-# source packages, and installs them with the stb headers into one prefix that
+# Builds the libraries the Windows cross build links (GLFW, GLEW, zlib, libpng,
+# libjpeg-turbo, GoogleTest, Google Benchmark) as static x86_64-w64-mingw32
+# libraries from Debian's own source packages, and installs them with the stb headers into one prefix that
 # the project's find_package calls search. Each library is built once: a stamp
 # in the prefix marks it done, so a second run returns at once.
 # Usage: windows-deps.sh [DEPS_DIR]   (default: build-windows/deps)
@@ -19,8 +19,17 @@ fetch_source() {
   local package=$1 dir
   dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-*" | head -n1)
   if [ -z "$dir" ]; then
-    (cd "$deps/src" && apt-get source -qq "$package" >/dev/null 2>&1) ||
-      { echo "apt-get source $package failed: are deb-src entries set up? (scripts/install-deps.sh --windows)" >&2; exit 1; }
+    # The newest version first; an archive that lists a version but no longer
+    # serves all its files makes apt-get fail, and an older one is taken then.
+    local version fetched=0
+    for version in "" $(apt-cache showsrc "$package" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -Vru); do
+      if (cd "$deps/src" && apt-get source -qq "$package${version:+=$version}" >/dev/null 2>&1); then
+        fetched=1
+        break
+      fi
+    done
+    [ "$fetched" -eq 1 ] ||
+      { echo "apt-get source $package failed: are deb-src entries set up? (scripts/install-deps.sh --tests)" >&2; exit 1; }
     dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-*" | head -n1)
   fi
   echo "$dir"
@@ -43,6 +52,26 @@ build() {
     { tail -n 40 "$deps/build-$name.log" >&2; exit 1; }
   touch "$prefix/.built-$name"
 }
+
+# zlib (which libpng needs), libpng and libjpeg-turbo decode the images.
+# Debian's zlib source leaves out the Windows resource file its shared library
+# needs: build the static one alone and put it in place by hand.
+if [ ! -e "$prefix/.built-zlib" ]; then
+  zlib_source=$(fetch_source zlib zlib)
+  echo "Building zlib for Windows (x86_64, static)"
+  rm -rf "$deps/build/zlib"
+  { cmake -S "$zlib_source" -B "$deps/build/zlib" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release &&
+    cmake --build "$deps/build/zlib" -j "$jobs" --target zlibstatic; } >"$deps/build-zlib.log" 2>&1 ||
+    { tail -n 40 "$deps/build-zlib.log" >&2; exit 1; }
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp "$zlib_source/zlib.h" "$deps/build/zlib/zconf.h" "$prefix/include/"
+  cp "$deps/build/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
+  touch "$prefix/.built-zlib"
+fi
+build libpng "$(fetch_source libpng1.6 libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DPNG_EXECUTABLES=OFF
+build libjpeg-turbo "$(fetch_source libjpeg-turbo libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+  -DWITH_SIMD=OFF -DWITH_TURBOJPEG=ON
 
 build glfw "$(fetch_source glfw3 glfw3)" \
   -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF

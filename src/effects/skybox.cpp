@@ -1,7 +1,6 @@
 #include "effects/skybox.h"
 
 #include <GL/glew.h>
-#include <stb_image.h>
 
 #include <array>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "effects/sky_faces.h"
+#include "render/image_file.h"
 #include "render/projection.h"
 #include "render/shader.h"
 #include "render/uniforms.h"
@@ -17,10 +17,6 @@ namespace orv {
 
 namespace {
 
-struct PixelsFree {
-    void operator()(stbi_uc* p) const { stbi_image_free(p); }
-};
-
 // Loads the six faces into the cube map bound on the active unit. Returns true
 // when all six are in and of one size, i.e. the map is complete.
 bool uploadFaces(std::string_view prefix) {
@@ -28,16 +24,15 @@ bool uploadFaces(std::string_view prefix) {
     int loaded = 0;
     for (int face = 0; face < kCubeFaceCount; ++face) {
         const std::string path = skyFacePath(prefix, face);
-        int width = 0;
-        int height = 0;
-        int fileChannels = 0;
         // Always three channels: a grey or RGBA face uploaded as RGB would make
         // GL read past the decoded pixels.
-        std::unique_ptr<stbi_uc, PixelsFree> pixels(stbi_load(path.c_str(), &width, &height, &fileChannels, 3));
-        if (!pixels) {
-            std::fprintf(stderr, "Could not load sky face: %s\n", path.c_str());
+        const DecodedImage image = loadImageFile(path, 3);
+        if (!image) {
+            std::fprintf(stderr, "Could not load sky face: %s (%s)\n", path.c_str(), image.error.c_str());
             continue;
         }
+        const int width = image.width;
+        const int height = image.height;
         if (width != height || (mapSize != 0 && width != mapSize)) {
             std::fprintf(stderr, "Sky face %s is %dx%d; the faces of a sky must be square and of one size\n",
                          path.c_str(), width, height);
@@ -48,7 +43,7 @@ bool uploadFaces(std::string_view prefix) {
         const bool repack = (width * 3) % 4 != 0;
         if (repack) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA, width, height, 0, GL_RGB,
-                     GL_UNSIGNED_BYTE, pixels.get());
+                     GL_UNSIGNED_BYTE, image.pixels.data());
         if (repack) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         ++loaded;
     }

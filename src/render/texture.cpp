@@ -1,9 +1,10 @@
 #include "render/texture.h"
 
 #include <GL/glew.h>
-#include <stb_image.h>
 
-#include <memory>
+#include <cstdio>
+
+#include "render/image_file.h"
 
 namespace orv {
 
@@ -21,10 +22,6 @@ int channelsFor(GLenum format) {
     }
 }
 
-struct PixelsFree {
-    void operator()(stbi_uc* p) const { stbi_image_free(p); }
-};
-
 constexpr unsigned char kFallbackTexel[4] = {255, 0, 255, 255};
 
 }  // namespace
@@ -32,30 +29,33 @@ constexpr unsigned char kFallbackTexel[4] = {255, 0, 255, 255};
 Texture::Texture(const char* path, std::uint32_t textureTarget, std::uint32_t unit, std::uint32_t format,
                  std::uint32_t type)
     : target(textureTarget) {
-    stbi_set_flip_vertically_on_load(1);
+    setFlipVerticallyOnLoad(true);
 
     // Decode to the count the format implies, not the file's own: a grey or RGBA
     // JPEG/PNG handed over as GL_RGB would otherwise make GL read a different
     // number of bytes than were decoded.
     const int channels = channelsFor(format);
-    int width = 0;
-    int height = 0;
-    int fileChannels = 0;
-    std::unique_ptr<stbi_uc, PixelsFree> pixels;
-    if (channels > 0) pixels.reset(stbi_load(path, &width, &height, &fileChannels, channels));
+    DecodedImage image;
+    if (channels > 0) image = loadImageFile(path, channels);
+    if (!image) {
+        if (channels == 0) image.error = "no pixel format to decode to";
+        std::fprintf(stderr, "Could not load texture: %s (%s)\n", path, image.error.c_str());
+    }
+    const int width = image.width;
+    const int height = image.height;
 
     glGenTextures(1, &texture);
     glActiveTexture(unit);
     glBindTexture(target, texture);
 
-    if (pixels) {
+    if (image) {
         // Rows are tightly packed after decoding; GL assumes 4-byte aligned rows.
         const int rowBytes = width * channels;
         GLint previousAlignment = 4;
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
         const bool repack = rowBytes % previousAlignment != 0;
         if (repack) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(target, 0, GL_RGBA, width, height, 0, format, type, pixels.get());
+        glTexImage2D(target, 0, GL_RGBA, width, height, 0, format, type, image.pixels.data());
         if (repack) glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     } else {
         glTexImage2D(target, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kFallbackTexel);
@@ -65,7 +65,6 @@ Texture::Texture(const char* path, std::uint32_t textureTarget, std::uint32_t un
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    pixels.reset();
     glBindTexture(target, 0);
 }
 

@@ -70,6 +70,15 @@ struct Target {
     }
 };
 
+std::string withoutLinesStartingWith(const std::string& text, const std::string& start) {
+    std::istringstream lines(text);
+    std::string kept, line;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with(start)) kept += line + '\n';
+    }
+    return kept;
+}
+
 // Start-up of the falling leaves as the demo does it, from the given folder,
 // after the lights; the fireworks light is dark as before the finale.
 class FallingLeavesTest : public testing::Test {
@@ -90,7 +99,9 @@ protected:
         } else {
             setupFallingLeaves(scene);
         }
-        errors = testing::internal::GetCapturedStderr();
+        // The shader fixtures hold no textures; what they say about that is not
+        // what these tests look at.
+        errors = withoutLinesStartingWith(testing::internal::GetCapturedStderr(), "Could not load texture: ");
         testing::internal::GetCapturedStdout();
         std::filesystem::current_path(previous);
         scene.fireworksLight2->diffuse = scene.fireworksLight2->specular = {0, 0, 0};

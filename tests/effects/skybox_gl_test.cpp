@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
-#include <stb_image.h>
 
 #include <array>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "app/globals.h"
 #include "config/config.h"
 #include "effects/sky_faces.h"
+#include "render/image_file.h"
 #include "render/scene_setup.h"
 #include "render/shader.h"
 #include "support/gl_test_environment.h"
@@ -65,7 +65,7 @@ protected:
         // A copy, not a link: mingw's library cannot make links on Windows.
         fs::copy(fs::path(ORVENNA_DATA_DIR) / "shaders", work / "shaders", fs::copy_options::recursive);
         fs::current_path(work);
-        stbi_set_flip_vertically_on_load(1);  // as the program's first Texture leaves it
+        setFlipVerticallyOnLoad(true);  // as the program's first Texture leaves it
         projectionMatrix = perspective(90.0f * kDegreesToRadians, 1.0f, 0.1f, 100.0f);
     }
     void TearDown() override {
@@ -343,7 +343,7 @@ TEST_F(SkyboxTest, MissingOrNonSquareFaceLeavesTheMapIncompleteAndBlack) {
 
     std::string err;
     const auto sky = build(nullptr, &err);
-    EXPECT_EQ(err, "Could not load sky face: ./skybox_textures/day_py.png\n"
+    EXPECT_EQ(err, "Could not load sky face: ./skybox_textures/day_py.png (not found or not readable)\n"
                    "Sky face ./skybox_textures/night_small_nz.png is 8x4; the faces of a sky must be square and of "
                    "one size\n");
     EXPECT_EQ(faceWidth(sky->dayCubeMap, 2), 0);

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
-#include <stb_image.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "render/image_file.h"
 #include "support/gl_test_environment.h"
 
 namespace orv {
@@ -92,12 +92,11 @@ TEST_F(TextureTest, RgbaPngIsFlippedKeepsAlphaAndIsLeftReadyAndUnbound) {
 
 TEST_F(TextureTest, FlipStaysOnForLaterDecodesOutsideTheConstructor) {
     const std::string path = png("rows.png", 1, 2, 1, {10, 20});
+    setFlipVerticallyOnLoad(false);
     const Texture t(path.c_str(), GL_TEXTURE_2D, GL_TEXTURE0, GL_RED, GL_UNSIGNED_BYTE);
-    int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 1);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(pixels[0], 20);  // bottom row first
-    stbi_image_free(pixels);
+    const DecodedImage image = loadImageFile(path, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image.pixels[0], 20);  // bottom row first
 }
 
 TEST_F(TextureTest, JpegSamplesWithOpaqueAlpha) {
@@ -144,18 +143,28 @@ TEST_F(TextureTest, UploadMatchesTheFormatWhateverTheFileHolds) {
     }
 }
 
-TEST_F(TextureTest, UnreadableFileGivesOneMagentaTexelSilently) {
+TEST_F(TextureTest, UnreadableFileGivesOneMagentaTexelAndSaysWhy) {
     const std::string garbage = (dir() / "garbage.png").string();
     std::ofstream(garbage) << "not an image";
+    const std::string empty = (dir() / "empty.jpg").string();
+    std::ofstream{empty};
     const std::string tooWide = png("too_wide.png", 9000, 1, 1, Bytes(9000, 7));  // beyond the decoder's limit
-
-    for (const std::string& path : {(dir() / "missing.png").string(), garbage, tooWide}) {
-        SCOPED_TRACE(path);
+    const std::string missing = (dir() / "missing.png").string();
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {{missing, "not found or not readable"},
+                          {garbage, "not a PNG or JPEG image"},
+                          {empty, "empty file"},
+                          {tooWide, "too large (9000x1; at most 8192 a side)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const Texture t(path.c_str(), GL_TEXTURE_2D, GL_TEXTURE1, GL_RGB, GL_UNSIGNED_BYTE);
+        const Texture t(c.path.c_str(), GL_TEXTURE_2D, GL_TEXTURE1, GL_RGB, GL_UNSIGNED_BYTE);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not load texture: " + c.path + " (" + c.reason + ")\n");
         int w = 0, h = 0;
         EXPECT_EQ(levelZero(t, &w, &h), (Bytes{255, 0, 255, 255}));
         EXPECT_EQ(w, 1);
