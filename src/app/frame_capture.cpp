@@ -6,6 +6,8 @@
 #include <iostream>
 
 #include "app/frame_loop.h"
+#include "app/timeline.h"
+#include "effects/falling_leaves.h"
 #include "render/offscreen_target.h"
 
 namespace orv {
@@ -34,6 +36,30 @@ Image renderFrame(FrameLoop& loop, int width, int height) {
     }
 
     return image;
+}
+
+Image captureMoment(FrameLoop& loop, FixedClock& clock, const Moment& moment, int width, int height) {
+    constexpr double kFrameStep = 1.0 / 60.0;
+    loop.setStartTime(static_cast<float>(moment.t - moment.e));
+
+    // The demo's frames from the start of the leaves' window to the first frame
+    // the loop runs here.
+    const double firstFrameE = moment.e - moment.warmupFrames * kFrameStep;
+    int leafFrames = 0;
+    for (;;) {
+        const double e = kFallingLeavesFrom + leafFrames * kFrameStep;
+        if (e > firstFrameE - 0.5 * kFrameStep || !fallingLeavesRunAt(static_cast<float>(e))) break;
+        ++leafFrames;
+    }
+    advanceFallingLeaves(static_cast<float>(kFrameStep), leafFrames);
+
+    loop.setPreviousTime(static_cast<float>(moment.t - (moment.warmupFrames + 1) * kFrameStep));
+    for (int k = moment.warmupFrames; k >= 1; --k) {
+        clock.set(moment.t - k * kFrameStep);
+        loop.frame(/*present=*/false);
+    }
+    clock.set(moment.t);
+    return renderFrame(loop, width, height);
 }
 
 }  // namespace orv
