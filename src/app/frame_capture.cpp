@@ -23,6 +23,12 @@ Image renderFrame(FrameLoop& loop, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // The window shows the colour channels only. The alpha channel holds what
+    // the blended draws left there (a leaf's edge texel of coverage a leaves
+    // a² + (1 − a) over an opaque pixel), which no display shows; written into
+    // the PNG it would make the leaves' edges see-through, pale over a viewer's
+    // white background. The capture is the opaque frame the window shows.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
 
     // GL rows run bottom to top; images are stored top row first.
     const size_t rowBytes = static_cast<size_t>(width) * 4;
