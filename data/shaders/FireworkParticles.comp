@@ -35,9 +35,9 @@ const float kRocketSpreadZ = 12.0;  // across and along the view of the flight
 const float kStarGravity = 1.6;     // stars are light: they drift down slowly
 const float kStarDrag = 1.1;        // per second; a burst swells, then hangs
 const float kBurstSpeed = 6.5;      // units per second at the burst's edge
-const float kOpenSeconds = 0.25;   // a star brightens while its burst opens,
-const float kBrightSeconds = 0.5;   // a star burns at full strength this long,
-const float kFadeSeconds = 1.1;     // then dims over this long and stays dark
+const float kOpenFraction = 0.6;   // a star brightens until its burst has opened this far,
+const float kBrightSeconds = 1.0;  // burns at full strength until this age,
+const float kFadeSeconds = 1.0;    // then dims over this long and stays dark
 
 uint hash(uint x) {
     x ^= x >> 16;
@@ -127,12 +127,14 @@ void burst(vec3 at, vec4 rocketState) {
     }
 }
 
-// A star's brightness at age seconds: it lights up as the burst opens (all
-// 1800 stars start at one point, which would add up to a white dot), burns at
-// full strength, then falls quickly to dark. It stays alive, falling unseen,
-// until its lifetime ends.
+// A star's brightness at age seconds. All the burst's stars start at one
+// point, so a star brightens with the area its burst covers (the square of
+// the fraction of its final radius that the drag lets it reach): the sum over
+// the burst stays about the same instead of a white dot at its start. It then
+// burns at full strength and falls quickly to dark. It stays alive, falling
+// unseen, until its lifetime ends.
 float starBrightness(float age) {
-    float rise = clamp(age / kOpenSeconds, 0.0, 1.0);
+    float rise = clamp((1.0 - exp(-kStarDrag * age)) / kOpenFraction, 0.0, 1.0);
     float fall = 1.0 - clamp((age - kBrightSeconds) / kFadeSeconds, 0.0, 1.0);
     return rise * rise * fall * fall;
 }

@@ -7,8 +7,8 @@ in vec2 gCorner;
 
 out vec4 fragColour;
 
-const float kGlow = 0.3;   // the colour at the spark's centre, at full brightness
-const float kCore = 0.12;  // a small hot centre, still tinted by the spark's colour
+const float kGlow = 0.18;  // the colour at the spark's centre, at full brightness
+const float kCore = 0.08;  // a small hot centre, still tinted by the spark's colour
 
 void main() {
     float r2 = dot(gCorner, gCorner);
@@ -18,6 +18,6 @@ void main() {
     float f2 = f * f;
     float f4 = f2 * f2;
     vec3 glow = kGlow * f2 * gColour.rgb;
-    vec3 core = kCore * f4 * f4 * mix(gColour.rgb, vec3(1.0), 0.5);
+    vec3 core = kCore * f4 * f4 * mix(gColour.rgb, vec3(1.0), 0.25);
     fragColour = vec4((glow + core) * gColour.a, 1.0);
 }

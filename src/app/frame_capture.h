@@ -25,12 +25,13 @@ struct Image {
 Image renderFrame(FrameLoop& loop, int width, int height);
 
 // A moment of the timeline: scene time t, time e since the frame loop started,
-// and the frames (1/60 s apart, the last 1/60 s before the moment) that the loop
-// runs first, for the effects that build up over time.
+// and the frames (frameStep apart, the last one frameStep before the moment)
+// that the loop runs first, for the effects that build up over time.
 struct Moment {
     double t = 0.0;
     double e = 0.0;
     int warmupFrames = 0;
+    double frameStep = 1.0 / 60.0;
 };
 
 // Renders the frame the running demo shows at the moment. The loop's event

@@ -116,15 +116,6 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
     return o;
 }
 
-// The free-fly camera keeps its view in yaw and pitch; turn a look-at into them.
-void aimCamera(orv::Camera& camera, Vec3 from, Vec3 at) {
-    const Vec3 d = orv::normalize(at - from);
-    camera.position = from;
-    camera.pitch = std::asin(d.y) / orv::kDegreesToRadians;
-    camera.yaw = std::atan2(d.z, d.x) / orv::kDegreesToRadians;
-    if (camera.yaw < 0.0f) camera.yaw += 360.0f;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
