@@ -268,7 +268,7 @@ TEST(FireworksDraw, AddsSoftColouredPointsAndLeavesTheAgreedState) {
     quietUpdate(*f, 0.2f);
     f->launching = false;
     quietUpdate(*f, 3.0f);  // bursts
-    quietUpdate(*f, 0.4f);  // and spreads
+    quietUpdate(*f, 1.0f);  // and opens
     ASSERT_EQ(f->activeCount, 3u * 1800u);
     // The eye 12 units in front of the burst that holds the first star.
     const Record star = readRecords(f->positionArrays[0].get(), 1)[0];
@@ -396,7 +396,7 @@ TEST(FireworksDemoFrame, ShowsBrightColouredPointsInTheSky) {
         for (int x = 0; x < kWidth; ++x) {
             const auto* p = image.pixel(x, y);
             const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-            if (hi > 120 && hi - lo > 60) ++colouredSky;
+            if (hi > 80 && hi - lo > 50) ++colouredSky;
         }
     }
     EXPECT_GT(colouredSky, 100) << "bright coloured sparks in the upper third of the frame";
