@@ -29,10 +29,15 @@ uniform float StarTTL;
 uniform vec3 LaunchPosition;
 uniform uint StarsPerBurst;
 
-const float kRocketRise = 9.0;     // units a rocket climbs before it bursts
-const float kStarGravity = 1.6;    // stars are light: they drift down slowly
-const float kStarDrag = 1.1;       // per second; a burst swells, then hangs
-const float kBurstSpeed = 5.0;     // units per second at the burst's edge
+const float kRocketRise = 22.0;     // units of climb that put a burst at the peak
+const float kRocketSpreadX = 22.0;  // how far from the launch point bursts land,
+const float kRocketSpreadZ = 12.0;  // across and along the view of the flight
+const float kStarGravity = 1.6;     // stars are light: they drift down slowly
+const float kStarDrag = 1.1;        // per second; a burst swells, then hangs
+const float kBurstSpeed = 6.5;      // units per second at the burst's edge
+const float kOpenFraction = 0.6;   // a star brightens until its burst has opened this far,
+const float kBrightSeconds = 1.0;  // burns at full strength until this age,
+const float kFadeSeconds = 1.0;    // then dims over this long and stays dark
 
 uint hash(uint x) {
     x ^= x >> 16;
@@ -56,14 +61,14 @@ uint seedFrom(vec4 a, vec4 b) {
 
 vec3 burstColour(inout uint seed) {
     const vec3 palette[8] = vec3[8](
-        vec3(1.0, 0.25, 0.2),   // red
-        vec3(0.3, 1.0, 0.35),   // green
-        vec3(0.35, 0.5, 1.0),   // blue
-        vec3(1.0, 0.75, 0.25),  // gold
-        vec3(0.85, 0.35, 1.0),  // violet
-        vec3(0.3, 0.95, 1.0),   // cyan
-        vec3(1.0, 0.45, 0.75),  // pink
-        vec3(0.95, 0.95, 1.0)); // silver
+        vec3(1.0, 0.12, 0.08),  // red
+        vec3(0.2, 1.0, 0.15),   // green
+        vec3(0.2, 0.35, 1.0),   // blue
+        vec3(1.0, 0.62, 0.1),   // gold
+        vec3(0.75, 0.2, 1.0),   // violet
+        vec3(0.1, 0.9, 1.0),    // cyan
+        vec3(1.0, 0.3, 0.6),    // pink
+        vec3(0.7, 0.72, 0.8));  // silver
     return palette[min(uint(unit(seed) * 8.0), 7u)];
 }
 
@@ -80,13 +85,18 @@ void append(vec4 position, vec4 state, vec4 colour) {
 
 float rocketGravity() { return 2.0 * kRocketRise / max(RocketTTL * RocketTTL, 1e-4); }
 
+// A rocket starts at LaunchPosition, below the planet's horizon under the tree,
+// and leans outward so that the bursts spread over the sky around the crown.
 void launchRocket(uint n) {
     uint seed = hash(n ^ hash(floatBitsToUint(LaunchPosition.x) ^ hash(ActiveCount + 0x51ed27U)));
-    vec3 start = LaunchPosition + vec3(unit(seed) - 0.5, 0.0, (unit(seed) - 0.5) * 2.0);
-    // Climbs to about its peak when its lifetime runs out.
-    float climb = rocketGravity() * RocketTTL * mix(0.8, 1.05, unit(seed));
-    vec3 velocity = vec3((unit(seed) - 0.5) * 3.0, climb, (unit(seed) - 0.5) * 2.0);
-    append(vec4(start, RocketTTL), vec4(velocity, 1.0), vec4(1.0, 0.8, 0.5, 1.0));
+    float ttl = max(RocketTTL, 1e-4);
+    // Climbs to its peak (kRocketRise × 0.5..1.0) when its lifetime runs out.
+    float climb = rocketGravity() * ttl * mix(0.75, 1.0, unit(seed));
+    float angle = unit(seed) * 6.2831853;
+    float reach = sqrt(unit(seed));  // even over the disc of burst points
+    vec2 drift = reach * vec2(kRocketSpreadX * cos(angle), kRocketSpreadZ * sin(angle)) / ttl;
+    vec3 velocity = vec3(drift.x, climb, drift.y);
+    append(vec4(LaunchPosition, RocketTTL), vec4(velocity, 1.0), vec4(1.0, 0.7, 0.35, 1.0));
 }
 
 void burst(vec3 at, vec4 rocketState) {
@@ -106,13 +116,27 @@ void burst(vec3 at, vec4 rocketState) {
         vec3 direction = vec3(sqrt(1.0 - z * z) * vec2(cos(angle), sin(angle)), z).xzy;
         // Most stars sit on the shell, a few fill the inside.
         float speed = kBurstSpeed * size * (unit(seed) < 0.8 ? mix(0.85, 1.0, unit(seed)) : unit(seed));
-        float life = StarTTL * mix(0.6, 1.0, unit(seed));
-        vec3 colour = (s & 1u) == 0u ? first : second;
+        // Every star carries its own strength in its colour, so a burst glitters:
+        // a few bright stars among many faint ones.
+        float strength = unit(seed);
+        vec3 colour = ((s & 1u) == 0u ? first : second) * mix(0.2, 1.0, strength * strength);
         uint index = base + s;
-        writePosition[index] = vec4(at, life);
+        writePosition[index] = vec4(at, StarTTL);
         writeState[index] = vec4(direction * speed + rocketState.xyz * 0.2, 0.0);
         writeColour[index] = vec4(colour, 1.0);
     }
+}
+
+// A star's brightness at age seconds. All the burst's stars start at one
+// point, so a star brightens with the area its burst covers (the square of
+// the fraction of its final radius that the drag lets it reach): the sum over
+// the burst stays about the same instead of a white dot at its start. It then
+// burns at full strength and falls quickly to dark. It stays alive, falling
+// unseen, until its lifetime ends.
+float starBrightness(float age) {
+    float rise = clamp((1.0 - exp(-kStarDrag * age)) / kOpenFraction, 0.0, 1.0);
+    float fall = 1.0 - clamp((age - kBrightSeconds) / kFadeSeconds, 0.0, 1.0);
+    return rise * rise * fall * fall;
 }
 
 void advance(uint i) {
@@ -136,10 +160,9 @@ void advance(uint i) {
         state.xyz *= exp(-kStarDrag * DeltaT);
         state.y -= kStarGravity * DeltaT;
         position.xyz += state.xyz * DeltaT;
-        float life = clamp(left / max(StarTTL, 1e-4), 0.0, 1.0);
-        float brightness = life * life;
+        float brightness = starBrightness(StarTTL - left);
         // Dying stars twinkle.
-        if (life < 0.35 && (hash(i ^ floatBitsToUint(left)) & 3u) == 0u) brightness *= 2.5;
+        if (brightness > 0.0 && brightness < 0.3 && (hash(i ^ floatBitsToUint(left)) & 3u) == 0u) brightness *= 3.0;
         colour.a = min(brightness, 1.0);
     }
     position.w = left;

@@ -28,6 +28,24 @@ Image renderFrame(FrameLoop& loop, int width, int height);
 // an image, top row first.
 Image readFramebuffer(int width, int height);
 
+// A moment of the timeline: scene time t, time e since the frame loop started,
+// and the frames (frameStep apart, the last one frameStep before the moment)
+// that the loop runs first, for the effects that build up over time.
+struct Moment {
+    double t = 0.0;
+    double e = 0.0;
+    int warmupFrames = 0;
+    double frameStep = 1.0 / 60.0;
+};
+
+// Renders the frame the running demo shows at the moment. The loop's event
+// windows are measured from t − e, so the scene should have been built with the
+// clock at t − e. The falling leaves keep a clock of their own that runs only
+// while they are updated, as in the demo from e = 7: they are first stepped
+// through the frames of their window before the first warm-up frame, then every
+// frame runs through the loop.
+Image captureMoment(FrameLoop& loop, FixedClock& clock, const Moment& moment, int width, int height);
+
 // Writes the image as PNG; false with a message on standard error on failure.
 bool writePng(const Image& image, const std::string& path);
 

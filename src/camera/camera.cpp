@@ -20,4 +20,13 @@ Mat4 projectionFor(const Config& cfg, int framebufferWidth, int framebufferHeigh
     return perspective(cfg.FOV * kDegreesToRadians, aspect, cfg.nearZ, cfg.farZ);
 }
 
+void aimCamera(Camera& camera, Vec3 from, Vec3 at) {
+    const Vec3 d = normalize(at - from);
+    camera.position = from;
+    camera.pitch = std::asin(d.y) / kDegreesToRadians;
+    camera.yaw = std::atan2(d.z, d.x) / kDegreesToRadians;
+    if (camera.yaw < 0.0f) camera.yaw += 360.0f;
+    camera.updateVectors();
+}
+
 }  // namespace orv

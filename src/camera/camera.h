@@ -55,4 +55,8 @@ Vec3 catmullRomPoint(const std::vector<Vec3>& points, float s);
 // view and clip distances.
 Mat4 projectionFor(const Config& config, int framebufferWidth, int framebufferHeight);
 
+// Places the camera at from, looking toward at (its yaw and pitch from the
+// direction), and updates its basis.
+void aimCamera(Camera& camera, Vec3 from, Vec3 at);
+
 }  // namespace orv

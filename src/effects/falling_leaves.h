@@ -133,6 +133,10 @@ void setupFallingLeaves(FallingLeavesScene& scene);
 // The frame's step of the global system, then the upload of its instances.
 void updateFallingLeaves(float dt);
 
+// Steps the global system through frames of dt seconds, then uploads once: the
+// frames the demo ran before a capture's first one.
+void advanceFallingLeaves(float dt, int frames);
+
 // Draws every particle of the global system with the given lights.
 void drawFallingLeaves(const Mat4& view, const Mat4& projection, Vec3 cameraPosition,
                        std::shared_ptr<LightCollection> lights);

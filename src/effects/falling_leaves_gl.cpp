@@ -173,6 +173,12 @@ void updateFallingLeaves(float dt) {
     if (fallingLeaves && fallingLeaves->step(dt)) fallingLeaves->uploadInstances();
 }
 
+void advanceFallingLeaves(float dt, int frames) {
+    if (!fallingLeaves || frames <= 0) return;
+    for (int k = 0; k < frames; ++k) fallingLeaves->step(dt);
+    fallingLeaves->uploadInstances();
+}
+
 void drawFallingLeaves(const Mat4& view, const Mat4& projection, Vec3 cameraPosition,
                        std::shared_ptr<LightCollection> lights) {
     if (fallingLeaves) fallingLeaves->draw(view, projection, cameraPosition, lights);

@@ -80,7 +80,7 @@ TEST_F(FinaleCapture, IsTheSameFrameEveryTime) {
         for (int x = 0; x < kWidth; ++x) {
             const auto* p = first.pixel(x, y);
             const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-            if (hi > 120 && hi - lo > 60) ++sparks;
+            if (hi > 80 && hi - lo > 50) ++sparks;
         }
     }
     EXPECT_GT(sparks, 50) << "the fireworks are in the frame";

@@ -201,8 +201,9 @@ TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
 
     const auto launched = readRecords(f->positionArrays[1].get(), 3);
     for (const Record& p : launched) {
-        EXPECT_NEAR(p.x, 1.0f, 0.51f);
+        EXPECT_EQ(p.x, 1.0f) << "a rocket starts at LaunchPosition";
         EXPECT_EQ(p.y, 15.5f);
+        EXPECT_EQ(p.z, 0.0f);
         EXPECT_EQ(p.w, 3.0f) << "a new rocket has its whole lifetime";
     }
     for (const Record& s : readRecords(f->stateArrays[1].get(), 3)) {
@@ -221,17 +222,21 @@ TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
 
     quietUpdate(*f, 2.6f);  // the rockets' lifetime runs out: each bursts
     EXPECT_EQ(f->activeCount, 3u * 1800u);
+    const auto born = readRecords(f->positionArrays[1].get(), f->activeCount);
     const auto stars = readRecords(f->stateArrays[1].get(), f->activeCount);
     const auto colours = readRecords(f->colourArrays[1].get(), f->activeCount);
     for (std::size_t i = 0; i < stars.size(); ++i) {
+        ASSERT_EQ(born[i].w, 3.0f) << "star " << i << " has the whole StarTTL";
         ASSERT_EQ(stars[i].w, 0.0f) << "star " << i;
-        ASSERT_GT(colours[i].x + colours[i].y + colours[i].z, 0.5f) << "star " << i << " has a colour";
+        ASSERT_GT(colours[i].x + colours[i].y + colours[i].z, 0.1f) << "star " << i << " has a colour";
     }
 
+    // Stars may dim early, but every one stays alive and counted for StarTTL.
     quietUpdate(*f, 1.0f);
-    EXPECT_EQ(f->activeCount, 3u * 1800u) << "stars live on";
-    quietUpdate(*f, 2.1f);
-    EXPECT_EQ(f->activeCount, 0u) << "and burn out within their lifetime";
+    quietUpdate(*f, 1.9f);
+    EXPECT_EQ(f->activeCount, 3u * 1800u) << "stars live on until StarTTL";
+    quietUpdate(*f, 0.2f);
+    EXPECT_EQ(f->activeCount, 0u) << "and burn out when it ends";
 }
 
 TEST(FireworksUpdate, BurstsThatOverflowTheArraysAreCutAtCapacity) {
@@ -262,9 +267,12 @@ TEST(FireworksDraw, AddsSoftColouredPointsAndLeavesTheAgreedState) {
     f->launchPosition = {0.0f, 0.0f, -10.0f};
     quietUpdate(*f, 0.2f);
     f->launching = false;
-    quietUpdate(*f, 3.0f);  // bursts 10 units ahead of the eye
-    quietUpdate(*f, 0.4f);  // and spreads
+    quietUpdate(*f, 3.0f);  // bursts
+    quietUpdate(*f, 1.0f);  // and opens
     ASSERT_EQ(f->activeCount, 3u * 1800u);
+    // The eye 12 units in front of the burst that holds the first star.
+    const Record star = readRecords(f->positionArrays[0].get(), 1)[0];
+    const Vec3 burstPoint{star.x, star.y, star.z};
 
     constexpr int kSize = 128;
     GLuint framebuffer = 0, colour = 0;
@@ -279,7 +287,7 @@ TEST(FireworksDraw, AddsSoftColouredPointsAndLeavesTheAgreedState) {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
 
-    const Mat4 view = lookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    const Mat4 view = lookAt(burstPoint + Vec3{0, 0, 12}, {0, 0, -1}, {0, 1, 0});
     const Mat4 projection = perspective(60.0f * kDegreesToRadians, 1.0f, 0.1f, 100.0f);
     f->draw(view, projection, kSize, kSize);
 
@@ -388,7 +396,7 @@ TEST(FireworksDemoFrame, ShowsBrightColouredPointsInTheSky) {
         for (int x = 0; x < kWidth; ++x) {
             const auto* p = image.pixel(x, y);
             const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-            if (hi > 120 && hi - lo > 60) ++colouredSky;
+            if (hi > 80 && hi - lo > 50) ++colouredSky;
         }
     }
     EXPECT_GT(colouredSky, 100) << "bright coloured sparks in the upper third of the frame";

@@ -15,7 +15,8 @@
 // --warmup-frames runs N frames before the captured one, 1/60 s apart in both t
 // and e, the last of them 1/60 s before the chosen moment, so effects that build
 // up over time (the fireworks, the falling leaves) show their state at t and e;
-// each costs a full frame.
+// each costs a full frame. The falling leaves, whose clock runs from e = 7 in the
+// demo, are first stepped through the frames before the first warm-up frame.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -115,15 +116,6 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
     return o;
 }
 
-// The free-fly camera keeps its view in yaw and pitch; turn a look-at into them.
-void aimCamera(orv::Camera& camera, Vec3 from, Vec3 at) {
-    const Vec3 d = orv::normalize(at - from);
-    camera.position = from;
-    camera.pitch = std::asin(d.y) / orv::kDegreesToRadians;
-    camera.yaw = std::atan2(d.z, d.x) / orv::kDegreesToRadians;
-    if (camera.yaw < 0.0f) camera.yaw += 360.0f;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,16 +180,8 @@ int main(int argc, char** argv) {
     clock.set(options->t);
     FrameLoop loop(config, windowState, camera, clock);
     if (flight) loop.setDemo(&*flight);  // the flight keeps the camera where it took it
-    loop.setStartTime(options->t - e);
-    constexpr double kFrameStep = 1.0 / 60.0;
-    loop.setPreviousTime(static_cast<float>(options->t - (options->warmupFrames + 1) * kFrameStep));
-    for (int k = options->warmupFrames; k >= 1; --k) {
-        clock.set(options->t - k * kFrameStep);
-        loop.frame(/*present=*/false);
-    }
-    clock.set(options->t);
-
-    const Image image = renderFrame(loop, options->width, options->height);
+    const Image image = captureMoment(loop, clock, Moment{options->t, e, options->warmupFrames}, options->width,
+                                      options->height);
     const bool written = writePng(image, options->out);
     if (written) std::cout << "\nSaved " << options->out << '\n';
 
