@@ -18,8 +18,12 @@ grep -q '"segments": 13385' <<<"$("$tool" check "$source_dir/data/treeconfig.txt
 "$tool" check >/dev/null 2>&1; [ $? -eq 2 ] || fail "no file is not status 2"
 
 # Every corpus input gives a report (status 0 or 1), within time and memory.
+# AddressSanitizer reserves terabytes of address space for its shadow memory, so
+# a sanitizer build runs without the memory limit (its own checks stand in).
+memory_limit=4000000
+ldd "$tool" 2>/dev/null | grep libasan >/dev/null && memory_limit=unlimited
 for input in "$source_dir"/fuzz/corpus/treeconfig/*; do
-  (ulimit -v 4000000; timeout 60 "$tool" check "$input" --json >"$work/corpus.json"); status=$?
+  (ulimit -v "$memory_limit"; timeout 60 "$tool" check "$input" --json >"$work/corpus.json"); status=$?
   [ "$status" -le 1 ] || fail "corpus $(basename "$input"): exit $status"
 done
 
