@@ -27,7 +27,8 @@ constexpr int kHeight = 720;
 constexpr float kFrame = 1.0f / 60.0f;
 
 void StepFallingLeaves(benchmark::State& state) {
-    orv::FallingLeaves leaves = *orv::fallingLeaves;  // a copy: the GL names stay unused
+    orv::FallingLeaves leaves(nullptr);  // the simulation alone: no GL names
+    leaves.start(orv::config.leafSwitch);
     leaves.stopTime = 0.0f;
     for (auto _ : state) {
         leaves.step(kFrame);

@@ -3,12 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "trees/l_system.h"
-#include "trees/tree.h"
 #include "trees/tree_generator.h"
 #include "trees/tree_string.h"
 
@@ -88,12 +87,12 @@ void GenerateDefaultTree(benchmark::State& state) {
     system.derive();
     std::size_t matrices = 0;
     for (auto _ : state) {
-        auto tree = std::make_shared<orv::Tree>(orv::Vec3{}, orv::Vec3{0, 180, 0}, orv::Vec3{0.1f, 0.1f, 0.1f},
-                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        std::vector<orv::Mat4> branchMatrices, leafMatrices;
         orv::TreeGenerator generator{orv::TreeGeometry{}};
-        generator.generate(tree, system.current, quiet());
-        matrices = tree->branchMatrices.size() + tree->leafMatrices.size();
-        benchmark::DoNotOptimize(tree.get());
+        generator.walk(branchMatrices, leafMatrices, system.current, quiet());
+        matrices = branchMatrices.size() + leafMatrices.size();
+        benchmark::DoNotOptimize(branchMatrices.data());
+        benchmark::DoNotOptimize(leafMatrices.data());
     }
     state.counters["matrices"] = static_cast<double>(matrices);
 }

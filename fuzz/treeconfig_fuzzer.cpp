@@ -9,17 +9,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "trees/l_system.h"
-#include "trees/tree.h"
 #include "trees/tree_generator.h"
-
-namespace orv {
-// The draws live in the GL library, which the fuzzer does not link; these give
-// the instance and the tree their virtual tables. Nothing here draws.
-void Instance::draw(Mat4, Mat4, std::shared_ptr<LightCollection>) {}
-void Tree::draw(Mat4, Mat4, std::shared_ptr<LightCollection>) {}
-}  // namespace orv
 
 namespace {
 
@@ -76,11 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::TreeGenerator generator(configPath(), out);
     generator.maxMatrices = 512;
     generator.maxStackDepth = 64;
-    auto tree = std::make_shared<orv::Tree>(orv::Vec3{}, orv::Vec3{0, 180, 0}, orv::Vec3{0.1f, 0.1f, 0.1f}, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr);
-    generator.generate(tree, system.current, out);
-    check(tree->branchMatrices.size() <= 512 && tree->leafMatrices.size() <= 512, "matrix lists stay bounded");
+    std::vector<orv::Mat4> branchMatrices, leafMatrices;
+    generator.walk(branchMatrices, leafMatrices, system.current, out);
+    check(branchMatrices.size() <= 512 && leafMatrices.size() <= 512, "matrix lists stay bounded");
     check(generator.stack.size() <= 64, "stack stays bounded");
-    check(generator.tree == nullptr, "generator lets the tree go");
     return 0;
 }

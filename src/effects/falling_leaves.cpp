@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/season_timeline.h"
+
 namespace orv {
 
 FallingLeaves* fallingLeaves = nullptr;
@@ -44,6 +46,19 @@ float switchProgress(float elapsed, float start, float duration) {
 
 FallingLeaves::FallingLeaves(std::shared_ptr<Material> leavesMaterial)
     : particles(kFallingLeafCount), instances(kFallingLeafCount), material(std::move(leavesMaterial)) {}
+
+void FallingLeaves::start(float leafSwitch) {
+    for (LeafParticle& p : particles) {
+        p.life = 0.0f;
+        p.maxLife = -10.0f;  // unborn
+    }
+    stopTime = 60.0f;
+    switchStart = leafSwitch - kPetalFadeStartBeforeSwitch;
+    switchDuration = kPetalFadeSeconds;
+    spawnCentre = {-0.0351089f, 17.1536f, -0.0129495f};
+    elapsed = 0.0f;
+    active = true;
+}
 
 LeafParticle FallingLeaves::respawn(RandomDraw random) const {
     const float a = unitDraw(random);  // two separate statements fix the order of the draws

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/random15.h"
+#include "render/gl_name.h"
 #include "render/matrix.h"
 
 namespace orv {
@@ -64,10 +65,10 @@ struct FallingLeaves {
     std::vector<LeafInstance> instances;  // CPU copy of the instance buffer
     std::uint32_t count = kFallingLeafCount;
 
-    std::uint32_t vertexArray = 0;
-    std::uint32_t quadBuffer = 0;      // the 4 quad corners
-    std::uint32_t instanceBuffer = 0;  // count × 24 bytes
-    std::uint32_t program = 0;         // 0: no program, the draw is skipped
+    GlName vertexArray;
+    GlName quadBuffer;      // the 4 quad corners
+    GlName instanceBuffer;  // count × 24 bytes
+    std::uint32_t program = 0;         // owned by shader; 0: no program, the draw is skipped
     std::uint32_t leafTexture = 0;     // bound to unit 1
     std::uint32_t petalTexture = 0;    // bound to unit 2
     std::shared_ptr<Shader> shader;    // wraps program, for the light uniforms
@@ -98,6 +99,11 @@ struct FallingLeaves {
     // clock has just passed the stop time (it then turns inactive for good).
     bool step(float dt, RandomDraw random = random15);
 
+    // The demo's start state: every particle unborn, the clock at 0, active until
+    // 60 s, the petal-to-leaf cross-fade ending at the tree's leaf switch (in
+    // seconds of the timeline), born above the top of the tree.
+    void start(float leafSwitch);
+
     // "uTexMix": 1 shows the petal, 0 the leaf.
     float texMix() const { return 1.0f - switchProgress(elapsed, switchStart, switchDuration); }
 
@@ -107,8 +113,6 @@ struct FallingLeaves {
     void uploadInstances() const;
     void draw(const Mat4& view, const Mat4& projection, Vec3 cameraPosition,
               const std::shared_ptr<LightCollection>& lights) const;
-    // Deletes the vertex array and the buffers; the program goes with the Shader.
-    void deleteBuffers();
 };
 
 // The one system, created by setupFallingLeaves and never released.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/season_timeline.h"
 #include "effects/falling_leaves.h"
 #include "render/light.h"
 #include "render/material.h"
@@ -33,17 +32,17 @@ void instanceAttribute(GLuint location, GLint components, std::size_t offset) {
 }  // namespace
 
 void FallingLeaves::createBuffers() {
-    if (vertexArray == 0) glGenVertexArrays(1, &vertexArray);
-    if (quadBuffer == 0) glGenBuffers(1, &quadBuffer);
-    if (instanceBuffer == 0) glGenBuffers(1, &instanceBuffer);
-    glBindVertexArray(vertexArray);
+    if (!vertexArray) vertexArray = makeGlVertexArray();
+    if (!quadBuffer) quadBuffer = makeGlBuffer();
+    if (!instanceBuffer) instanceBuffer = makeGlBuffer();
+    glBindVertexArray(vertexArray.get());
 
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof kQuadCorners, kQuadCorners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(LeafInstance)), nullptr, GL_DYNAMIC_DRAW);
     instanceAttribute(1, 3, offsetof(LeafInstance, position));
     instanceAttribute(2, 1, offsetof(LeafInstance, size));
@@ -75,7 +74,7 @@ void FallingLeaves::createProgram() {
 }
 
 void FallingLeaves::uploadInstances() const {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.get());
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(LeafInstance)), instances.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -110,19 +109,12 @@ void FallingLeaves::draw(const Mat4& view, const Mat4& projection, Vec3 cameraPo
     // Every other draw binds on unit 0 and expects to find it active.
     glActiveTexture(GL_TEXTURE0);
 
-    glBindVertexArray(vertexArray);
+    glBindVertexArray(vertexArray.get());
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_BLEND);
     // Depth testing stays as the frame loop set it; the quads are not sorted.
-}
-
-void FallingLeaves::deleteBuffers() {
-    glDeleteBuffers(1, &instanceBuffer);
-    glDeleteBuffers(1, &quadBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
-    instanceBuffer = quadBuffer = vertexArray = 0;
 }
 
 void setupFallingLeaves(FallingLeavesScene& scene) {
@@ -134,39 +126,26 @@ void setupFallingLeaves(FallingLeavesScene& scene) {
 
     // The system lives to the end of the process. Only a repeated set-up (tests)
     // replaces it; the old one's GL objects go with it.
-    if (fallingLeaves) {
-        fallingLeaves->deleteBuffers();
-        delete fallingLeaves;
-    }
+    delete fallingLeaves;
     fallingLeaves = new FallingLeaves(scene.fallingLeavesMaterial);
     FallingLeaves& leaves = *fallingLeaves;
-    leaves.stopTime = 60.0f;
+    leaves.start(config.leafSwitch);
     leaves.createBuffers();
     leaves.createProgram();
 
     // Every instance starts with size 0: nothing shows before the first update.
     const std::vector<LeafInstance> zeros(leaves.count);
-    glBindBuffer(GL_ARRAY_BUFFER, leaves.instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, leaves.instanceBuffer.get());
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(leaves.count * sizeof(LeafInstance)), zeros.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-
-    for (LeafParticle& p : leaves.particles) {
-        p.life = 0.0f;
-        p.maxLife = -10.0f;  // unborn
-    }
 
     scene.greenLeafTexture =
         std::make_shared<Texture>("./textures/green_leaf_s.png", GL_TEXTURE_2D, GL_TEXTURE1, GL_RGBA, GL_UNSIGNED_BYTE);
 
-    leaves.leafTexture = scene.greenLeafTexture->texture;
-    leaves.petalTexture = scene.fallingLeavesBlossomTexture->texture;
+    leaves.leafTexture = scene.greenLeafTexture->texture.get();
+    leaves.petalTexture = scene.fallingLeavesBlossomTexture->texture.get();
     leaves.leafTextureOwner = scene.greenLeafTexture;
     leaves.petalTextureOwner = scene.fallingLeavesBlossomTexture;
-    leaves.switchStart = config.leafSwitch - kPetalFadeStartBeforeSwitch;
-    leaves.switchDuration = kPetalFadeSeconds;
-    leaves.spawnCentre = {-0.0351089f, 17.1536f, -0.0129495f};
-    leaves.elapsed = 0.0f;
-    leaves.active = true;
 }
 
 void updateFallingLeaves(float dt) {

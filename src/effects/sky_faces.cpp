@@ -10,6 +10,13 @@ std::string skyFacePath(std::string_view prefix, int face) {
     return path;
 }
 
+bool CubeFaceSizes::take(int width, int height) {
+    if (width != height || (size_ != 0 && width != size_)) return false;
+    size_ = width;
+    ++taken_;
+    return true;
+}
+
 Vec3 cubeFaceDirection(int face, float s, float t) {
     // GL picks the face by the major axis ma and reads s = (sc/|ma| + 1)/2,
     // t = (tc/|ma| + 1)/2; this is that table solved for the direction.

@@ -20,6 +20,21 @@ inline constexpr std::string_view kNightSkyPrefix = "./skybox_textures/night_sma
 // prefix + "_" + face word + ".png": an underscore, not a folder separator.
 std::string skyFacePath(std::string_view prefix, int face);
 
+// The size check of one cube map's faces, fed the decoded faces in load order:
+// every face must be square and of the size of the faces taken before it. The
+// first square face sets the size.
+class CubeFaceSizes {
+public:
+    // Whether a face of width × height may join the map; if so it is counted.
+    bool take(int width, int height);
+    // All six faces taken: the map is complete and may have mipmaps.
+    bool complete() const { return taken_ == kCubeFaceCount; }
+
+private:
+    int size_ = 0;
+    int taken_ = 0;
+};
+
 // The (not normalised) direction that the cube-map lookup maps to face
 // coordinates (s, t) in [0, 1], following GL's face selection table. t = 0 is
 // the first row of the uploaded image.

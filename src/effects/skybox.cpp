@@ -20,8 +20,7 @@ namespace {
 // Loads the six faces into the cube map bound on the active unit. Returns true
 // when all six are in and of one size, i.e. the map is complete.
 bool uploadFaces(std::string_view prefix) {
-    int mapSize = 0;
-    int loaded = 0;
+    CubeFaceSizes sizes;
     for (int face = 0; face < kCubeFaceCount; ++face) {
         const std::string path = skyFacePath(prefix, face);
         // Always three channels: a grey or RGBA face uploaded as RGB would make
@@ -33,27 +32,24 @@ bool uploadFaces(std::string_view prefix) {
         }
         const int width = image.width;
         const int height = image.height;
-        if (width != height || (mapSize != 0 && width != mapSize)) {
+        if (!sizes.take(width, height)) {
             std::fprintf(stderr, "Sky face %s is %dx%d; the faces of a sky must be square and of one size\n",
                          path.c_str(), width, height);
             continue;
         }
-        mapSize = width;
         // Decoded rows are tightly packed; GL assumes 4-byte aligned rows.
         const bool repack = (width * 3) % 4 != 0;
         if (repack) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA, width, height, 0, GL_RGB,
                      GL_UNSIGNED_BYTE, image.pixels.data());
         if (repack) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        ++loaded;
     }
-    return loaded == kCubeFaceCount;
+    return sizes.complete();
 }
 
-std::uint32_t createCubeMap(std::string_view prefix) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+GlName createCubeMap(std::string_view prefix) {
+    GlName name = makeGlTexture();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, name.get());
     const bool complete = uploadFaces(prefix);
     glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GL_LINEAR));
     glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR_MIPMAP_LINEAR));
@@ -74,10 +70,10 @@ constexpr std::array<float, 8> kQuadCorners = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f,
 Skybox::Skybox() {
     shader = std::make_shared<Shader>("./shaders/skybox.vert", "./shaders/skybox.frag");
 
-    glGenVertexArrays(1, &quad.vertexArray);
-    glGenBuffers(1, &quad.vertexBuffer);
-    glBindVertexArray(quad.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, quad.vertexBuffer);
+    quad.vertexArray = makeGlVertexArray();
+    quad.vertexBuffer = makeGlBuffer();
+    glBindVertexArray(quad.vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, quad.vertexBuffer.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(kQuadCorners), kQuadCorners.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -103,18 +99,18 @@ void Skybox::draw(const Mat4& view, float mix) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
 
-    const GLuint program = shader->program;
+    const GLuint program = shader->program.get();
     glUseProgram(program);
     const Mat4 ipv = inverse(product(projectionMatrix, view));
     setUniform(program, "IPV", ipv);
     setUniform(program, "sampler", std::int32_t{1});
     setUniform(program, "mix_factor", mix);
 
-    glBindVertexArray(quad.vertexArray);
+    glBindVertexArray(quad.vertexArray.get());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, dayCubeMap);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, dayCubeMap.get());
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, nightCubeMap);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, nightCubeMap.get());
 
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(quad.indexCount + 2));
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/gl_name.h"
 #include "render/matrix.h"
 #include "render/mesh.h"
 
@@ -20,9 +21,8 @@ struct Skybox {
 
     Quad quad;
     std::shared_ptr<Shader> shader;
-    // Never deleted: the two cube maps end with the GL context.
-    std::uint32_t dayCubeMap = 0;
-    std::uint32_t nightCubeMap = 0;
+    GlName dayCubeMap;
+    GlName nightCubeMap;
 
     // Builds the sky program from ./shaders/skybox.vert and .frag and loads the
     // six faces of each map from ./skybox_textures/day_*.png and

@@ -10,9 +10,6 @@ struct Shader;
 struct Material;
 struct LightCollection;
 
-// T(position) · Rx · Ry · Rz · S(scale), rotation in degrees.
-Mat4 modelMatrixFor(Vec3 position, Vec3 rotationDegrees, Vec3 scaling);
-
 // One object placed in the world: transform plus the mesh, program and material
 // it is drawn with. Owns nothing on the GL side.
 //

@@ -11,11 +11,11 @@ namespace orv {
 
 void Instance::draw(Mat4 view, Mat4 projection, std::shared_ptr<LightCollection> lights) {
     glEnable(GL_DEPTH_TEST);
-    glUseProgram(shader->program);
-    setUniform(shader->program, "ModelMatrix", modelMatrix());
-    setUniform(shader->program, "ViewMatrix", view);
-    setUniform(shader->program, "ProjectionMatrix", projection);
-    setUniform(shader->program, "NormalMatrix", normalMatrix());
+    glUseProgram(shader->program.get());
+    setUniform(shader->program.get(), "ModelMatrix", modelMatrix());
+    setUniform(shader->program.get(), "ViewMatrix", view);
+    setUniform(shader->program.get(), "ProjectionMatrix", projection);
+    setUniform(shader->program.get(), "NormalMatrix", normalMatrix());
     material->upload(shader);
     lights->upload(shader);
 
@@ -25,8 +25,8 @@ void Instance::draw(Mat4 view, Mat4 projection, std::shared_ptr<LightCollection>
     glEnable(GL_CULL_FACE);
     // A mesh whose file could not be opened has no vertex array; a core context
     // rejects any draw without one, even of zero indices.
-    if (mesh->vertexArray != 0) {
-        glBindVertexArray(mesh->vertexArray);
+    if (mesh->vertexArray) {
+        glBindVertexArray(mesh->vertexArray.get());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indexCount), GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);

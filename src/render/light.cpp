@@ -8,7 +8,7 @@
 namespace orv {
 
 void LightCollection::upload(std::shared_ptr<Shader> shader) const {
-    const std::uint32_t program = shader->program;
+    const std::uint32_t program = shader->program.get();
     setUniform(program, "light_amount", static_cast<std::int32_t>(lights.size()));
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const Light& light = *lights[i];

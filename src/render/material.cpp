@@ -9,7 +9,7 @@
 namespace orv {
 
 void Material::upload(std::shared_ptr<Shader> shader) const {
-    const std::uint32_t program = shader->program;
+    const std::uint32_t program = shader->program.get();
     setUniform(program, "material.ambient", ambient);
     setUniform(program, "material.diffuse", diffuse);
     setUniform(program, "material.specular", specular);
@@ -17,7 +17,7 @@ void Material::upload(std::shared_ptr<Shader> shader) const {
     if (texture) {
         setUniform(program, "use_texture", std::int32_t{1});
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(texture->target, texture->texture);
+        glBindTexture(texture->target, texture->texture.get());
     } else {
         // The bindings stay as they are: the shader does not sample.
         setUniform(program, "use_texture", std::int32_t{0});

@@ -157,4 +157,12 @@ Mat4 perspective(float fovRadians, float aspect, float nearZ, float farZ) {
     return r;
 }
 
+Mat4 modelMatrixFor(Vec3 position, Vec3 rotationDegrees, Vec3 scaling) {
+    Mat4 m = translate(Mat4::identity(), position);
+    m = rotate(m, rotationDegrees.x * kDegreesToRadians, {1.0f, 0.0f, 0.0f});
+    m = rotate(m, rotationDegrees.y * kDegreesToRadians, {0.0f, 1.0f, 0.0f});
+    m = rotate(m, rotationDegrees.z * kDegreesToRadians, {0.0f, 0.0f, 1.0f});
+    return orv::scale(m, scaling);
+}
+
 }  // namespace orv

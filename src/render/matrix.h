@@ -65,4 +65,7 @@ Mat4 lookAt(Vec3 eye, Vec3 front, Vec3 up);
 // Standard GL perspective, clip depth -1..1. fovRadians is the vertical field of view.
 Mat4 perspective(float fovRadians, float aspect, float nearZ, float farZ);
 
+// T(position) · Rx · Ry · Rz · S(scale), rotation in degrees.
+Mat4 modelMatrixFor(Vec3 position, Vec3 rotationDegrees, Vec3 scaling);
+
 }  // namespace orv

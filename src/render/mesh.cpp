@@ -22,24 +22,18 @@ Mesh::Mesh(const char* path) {
     setupBuffers(data.vertices, data.indices);
 }
 
-Mesh::~Mesh() {
-    if (indexBuffer != 0) glDeleteBuffers(1, &indexBuffer);
-    if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
-    if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
-}
-
 void Mesh::setupBuffers(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices) {
     indexCount = indices.size();
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glGenBuffers(1, &indexBuffer);
+    vertexArray = makeGlVertexArray();
+    vertexBuffer = makeGlBuffer();
+    indexBuffer = makeGlBuffer();
 
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindVertexArray(vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
     // The element buffer binding is recorded in the vertex array.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
 

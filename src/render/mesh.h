@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/gl_name.h"
+
 namespace orv {
 
 // Indexed triangles on the GPU in the one vertex layout (location 0 position,
@@ -9,9 +11,10 @@ namespace orv {
 // three GL objects and deletes them once: index buffer, vertex buffer, then
 // vertex array.
 struct Mesh {
-    std::uint32_t vertexArray = 0;
-    std::uint32_t vertexBuffer = 0;
-    std::uint32_t indexBuffer = 0;
+    // Declared in reverse order of deletion.
+    GlName vertexArray;
+    GlName vertexBuffer;
+    GlName indexBuffer;
     std::uint64_t indexCount = 0;
 
     // Loads an OBJ file (see parseObj), printing "Loading .obj file from: <path>"
@@ -19,7 +22,6 @@ struct Mesh {
     // prints "Failed to open file at: <path>" and leaves the mesh empty: no GL
     // objects, index count 0.
     explicit Mesh(const char* path);
-    ~Mesh();
 
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;

@@ -63,23 +63,22 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath) {
     compileAndLog(fragment, fragmentPath, fragmentSource);
 
     std::printf("Creating program\n");
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
+    program = ownGlProgram(glCreateProgram());
+    const GLuint name = program.get();
+    glAttachShader(name, vertex);
+    glAttachShader(name, fragment);
+    glLinkProgram(name);
     GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    printLogIfAny(program, true);
+    glGetProgramiv(name, GL_LINK_STATUS, &status);
+    printLogIfAny(name, true);
 
-    glDetachShader(program, vertex);
-    glDetachShader(program, fragment);
+    glDetachShader(name, vertex);
+    glDetachShader(name, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
 }
 
-Shader::~Shader() {
-    if (program != 0) glDeleteProgram(program);
-}
+Shader::Shader(std::uint32_t linkedProgram) : program(ownGlProgram(linkedProgram)) {}
 
 std::uint32_t compileShaderStage(const char* path, std::uint32_t stageType) {
     const std::string source = loadShaderSource(path);

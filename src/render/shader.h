@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "render/gl_name.h"
+
 namespace orv {
 
 // One linked GL program, shared by every object drawn with it. Owns the program
 // and deletes it once, when the last shared owner lets go.
 struct Shader {
-    std::uint32_t program = 0;  // 0 only if program creation failed
+    GlName program;  // empty only if program creation failed
 
     // Builds and links a program from a vertex and a fragment file. Compile and
     // link logs go to standard output, also after success. Never throws: a file
@@ -14,8 +16,7 @@ struct Shader {
     // source, so its compile log follows.
     Shader(const char* vertexPath, const char* fragmentPath);
     // Takes over an already linked program; no GL call.
-    explicit Shader(std::uint32_t linkedProgram) : program(linkedProgram) {}
-    ~Shader();
+    explicit Shader(std::uint32_t linkedProgram);
 
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;

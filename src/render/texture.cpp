@@ -44,9 +44,9 @@ Texture::Texture(const char* path, std::uint32_t textureTarget, std::uint32_t un
     const int width = image.width;
     const int height = image.height;
 
-    glGenTextures(1, &texture);
+    texture = makeGlTexture();
     glActiveTexture(unit);
-    glBindTexture(target, texture);
+    glBindTexture(target, texture.get());
 
     if (image) {
         // Rows are tightly packed after decoding; GL assumes 4-byte aligned rows.
@@ -66,10 +66,6 @@ Texture::Texture(const char* path, std::uint32_t textureTarget, std::uint32_t un
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(target, 0);
-}
-
-Texture::~Texture() {
-    if (texture != 0) glDeleteTextures(1, &texture);
 }
 
 }  // namespace orv

@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "render/gl_name.h"
+
 namespace orv {
 
 // One mipmapped 2D texture decoded from a PNG or JPEG file. Owns its texture
 // object and deletes it once, when the last shared owner lets go.
 struct Texture {
-    std::uint32_t texture = 0;
+    GlName texture;
     std::uint32_t target = 0;  // always GL_TEXTURE_2D in this demo
 
     // Decodes path to the channel count that format implies (GL_RED 1, GL_RG 2,
@@ -22,7 +24,6 @@ struct Texture {
     // failed decode.
     Texture(const char* path, std::uint32_t textureTarget, std::uint32_t unit, std::uint32_t format,
             std::uint32_t type);
-    ~Texture();
 
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "render/gl_name.h"
 #include "render/light.h"
 #include "render/material.h"
 #include "render/mesh.h"
@@ -28,7 +29,7 @@ struct PassMatrices {
 void drawPass(const std::shared_ptr<Shader>& shader, const std::shared_ptr<Material>& material, const Mesh& mesh,
               const std::vector<Mat4>& instances, const PassMatrices& m,
               const std::shared_ptr<LightCollection>& lights) {
-    const GLuint program = shader->program;
+    const GLuint program = shader->program.get();
     glUseProgram(program);
     setUniform(program, "ModelMatrix", m.model);
     setUniform(program, "ViewMatrix", m.view);
@@ -37,26 +38,25 @@ void drawPass(const std::shared_ptr<Shader>& shader, const std::shared_ptr<Mater
     lights->upload(shader);
     material->upload(shader);
 
-    if (mesh.vertexArray != 0) glBindVertexArray(mesh.vertexArray);
+    if (mesh.vertexArray) glBindVertexArray(mesh.vertexArray.get());
 
     static_assert(sizeof(Mat4) == 64, "instance matrices are uploaded as tightly packed 16-float columns");
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+    GlName buffer = makeGlBuffer();
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer.get());
     // An empty list gives a zero-size store, which GL accepts.
     glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Mat4)),
                  instances.data(), GL_DYNAMIC_DRAW);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kInstanceMatrixBinding, buffer);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kInstanceMatrixBinding, buffer.get());
 
     // A mesh whose file could not be opened has no vertex array; a core context
     // rejects any draw without one, even of zero instances.
-    if (mesh.vertexArray != 0) {
+    if (mesh.vertexArray) {
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(instances.size()));
     }
 
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);  // also clears binding point 3
+    buffer.reset();  // also clears binding point 3
     glBindVertexArray(0);
 }
 

@@ -4,9 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "render/instance.h"
-#include "trees/tree.h"
-#include "trees/tree_string.h"
 
 namespace orv {
 
@@ -52,22 +49,8 @@ TreeGenerator::TreeGenerator(const TreeGeometry& g)
     state.stepSize = g.stepSize;
 }
 
-void TreeGenerator::generate(std::shared_ptr<Tree> target) { generate(std::move(target), treeString); }
-
-void TreeGenerator::place(Instance& target) const {
-    target.position = {0.0f, treeYPos, 0.0f};
-    target.scale = {treeScale, treeScale, treeScale};
-}
-
 Mat4 TreeGenerator::treeToWorld() const {
     return modelMatrixFor({0.0f, treeYPos, 0.0f}, kTreeRotationDegrees, {treeScale, treeScale, treeScale});
-}
-
-void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symbols, std::ostream& out) {
-    tree = std::move(target);
-    place(*tree);
-    walk(tree->branchMatrices, tree->leafMatrices, symbols, out);
-    tree.reset();
 }
 
 void TreeGenerator::walk(std::vector<Mat4>& branchMatrices, std::vector<Mat4>& leafMatrices,

@@ -59,7 +59,8 @@ struct TreeGenerator {
     explicit TreeGenerator(const std::string& path, std::ostream& out = std::cout);
     explicit TreeGenerator(const TreeGeometry& geometry);
 
-    // Places the tree in the world and appends the matrices of treeString to it.
+    // Places the tree in the world and appends the matrices of treeString to it
+    // (GL side, with place: a Tree is a GL instance).
     void generate(std::shared_ptr<Tree> target);
     // The same for the given string; the bound messages go to out.
     void generate(std::shared_ptr<Tree> target, std::string_view symbols, std::ostream& out = std::cout);

@@ -11,6 +11,7 @@
 #include "trees/tree_assets.h"
 #include "trees/tree_generator.h"
 #include "trees/tree_scene.h"
+#include "trees/tree_string.h"
 
 namespace orv {
 
@@ -38,6 +39,22 @@ void swapLeavesOnce(Tree& tree, float time, float leafSwitch, const std::shared_
     if (swapped || !greenLeaves || !(time > leafSwitch + static_cast<double>(kLeafSwapDelay))) return;
     tree.leafMaterial->texture = greenLeaves;  // releases the blossom texture
     swapped = true;
+}
+
+// The generator's part that touches the Tree (a GL instance); the walk itself
+// is logic, in tree_generator.cpp.
+void TreeGenerator::generate(std::shared_ptr<Tree> target) { generate(std::move(target), treeString); }
+
+void TreeGenerator::place(Instance& target) const {
+    target.position = {0.0f, treeYPos, 0.0f};
+    target.scale = {treeScale, treeScale, treeScale};
+}
+
+void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symbols, std::ostream& out) {
+    tree = std::move(target);
+    place(*tree);
+    walk(tree->branchMatrices, tree->leafMatrices, symbols, out);
+    tree.reset();
 }
 
 }  // namespace orv

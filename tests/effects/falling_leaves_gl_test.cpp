@@ -133,7 +133,7 @@ TEST_F(FallingLeavesTest, SetupLoadsTexturesMaterialAndAnUnbornSystem) {
     glGetProgramiv(leaves.program, GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
     ASSERT_TRUE(leaves.shader);
-    EXPECT_EQ(leaves.shader->program, leaves.program);
+    EXPECT_EQ(leaves.shader->program.get(), leaves.program);
 
     const Material& material = *scene.fallingLeavesMaterial;
     EXPECT_EQ(leaves.material, scene.fallingLeavesMaterial);
@@ -143,8 +143,8 @@ TEST_F(FallingLeavesTest, SetupLoadsTexturesMaterialAndAnUnbornSystem) {
     EXPECT_EQ(material.shininess, 20.0f);
     EXPECT_EQ(material.texture, scene.fallingLeavesBlossomTexture);
     ASSERT_TRUE(scene.greenLeafTexture);
-    EXPECT_EQ(leaves.leafTexture, scene.greenLeafTexture->texture);
-    EXPECT_EQ(leaves.petalTexture, scene.fallingLeavesBlossomTexture->texture);
+    EXPECT_EQ(leaves.leafTexture, scene.greenLeafTexture->texture.get());
+    EXPECT_EQ(leaves.petalTexture, scene.fallingLeavesBlossomTexture->texture.get());
     for (const GLuint texture : {leaves.leafTexture, leaves.petalTexture}) {
         GLint width = 0;
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -165,17 +165,17 @@ TEST_F(FallingLeavesTest, SetupLoadsTexturesMaterialAndAnUnbornSystem) {
     }
 
     // The instance buffer: 600 zeroed records for dynamic drawing.
-    glBindBuffer(GL_ARRAY_BUFFER, leaves.instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, leaves.instanceBuffer.get());
     GLint size = 0, usage = 0;
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     EXPECT_EQ(size, 14400);
     EXPECT_EQ(usage, GL_DYNAMIC_DRAW);
-    EXPECT_TRUE(sameBytes(bufferContents(leaves.instanceBuffer, 600), std::vector<LeafInstance>(600)));
+    EXPECT_TRUE(sameBytes(bufferContents(leaves.instanceBuffer.get(), 600), std::vector<LeafInstance>(600)));
 
     float corners[8] = {};
-    glBindBuffer(GL_ARRAY_BUFFER, leaves.quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, leaves.quadBuffer.get());
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const float strip[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -188,12 +188,12 @@ TEST_F(FallingLeavesTest, SetupLoadsTexturesMaterialAndAnUnbornSystem) {
         std::uintptr_t offset;
         GLuint buffer;
     };
-    glBindVertexArray(leaves.vertexArray);
-    for (const Attribute& a : {Attribute{0, 2, 8, 0, 0, leaves.quadBuffer},
-                               Attribute{1, 3, 24, 1, 0, leaves.instanceBuffer},
-                               Attribute{2, 1, 24, 1, 12, leaves.instanceBuffer},
-                               Attribute{3, 1, 24, 1, 16, leaves.instanceBuffer},
-                               Attribute{4, 1, 24, 1, 20, leaves.instanceBuffer}}) {
+    glBindVertexArray(leaves.vertexArray.get());
+    for (const Attribute& a : {Attribute{0, 2, 8, 0, 0, leaves.quadBuffer.get()},
+                               Attribute{1, 3, 24, 1, 0, leaves.instanceBuffer.get()},
+                               Attribute{2, 1, 24, 1, 12, leaves.instanceBuffer.get()},
+                               Attribute{3, 1, 24, 1, 16, leaves.instanceBuffer.get()},
+                               Attribute{4, 1, 24, 1, 20, leaves.instanceBuffer.get()}}) {
         SCOPED_TRACE(a.location);
         GLint enabled = 0, components = 0, stride = 0, divisor = 0, type = 0, normalized = 1, buffer = 0;
         glGetVertexAttribiv(a.location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
@@ -223,7 +223,7 @@ TEST_F(FallingLeavesTest, UpdateUploadsTheInstancesUntilTheStopTime) {
     int visible = 0;
     for (const LeafInstance& inst : leaves.instances) visible += inst.size > 0.0f;
     EXPECT_GT(visible, 50);  // some 0.1 % of the unborn are born each step
-    const auto uploaded = bufferContents(leaves.instanceBuffer, 600);
+    const auto uploaded = bufferContents(leaves.instanceBuffer.get(), 600);
     EXPECT_TRUE(sameBytes(uploaded, leaves.instances));
 
     // The step that passes the stop time uploads nothing.
@@ -231,7 +231,7 @@ TEST_F(FallingLeavesTest, UpdateUploadsTheInstancesUntilTheStopTime) {
     std::fill(leaves.instances.begin(), leaves.instances.end(), LeafInstance{{1, 2, 3}, 4, 5, 6});
     updateFallingLeaves(0.01f);
     EXPECT_FALSE(leaves.active);
-    EXPECT_TRUE(sameBytes(bufferContents(leaves.instanceBuffer, 600), uploaded));
+    EXPECT_TRUE(sameBytes(bufferContents(leaves.instanceBuffer.get(), 600), uploaded));
 }
 
 TEST_F(FallingLeavesTest, DrawSetsItsUniformsAndLeavesTheStateClean) {
@@ -346,7 +346,7 @@ TEST_F(FallingLeavesTest, AProgramThatDoesNotLinkIsReportedAndNotDrawnWith) {
     EXPECT_GT(errors.size(), std::string("Error linking the leaves render program:\n\n").size()) << "no log";
     EXPECT_NE(fallingLeaves->program, 0u);
     ASSERT_TRUE(fallingLeaves->shader);
-    EXPECT_EQ(fallingLeaves->shader->program, fallingLeaves->program);
+    EXPECT_EQ(fallingLeaves->shader->program.get(), fallingLeaves->program);
 
     // Making it current would fail and leave the previous program drawing our
     // quads; the draw is skipped instead, with no GL error.
@@ -356,10 +356,10 @@ TEST_F(FallingLeavesTest, AProgramThatDoesNotLinkIsReportedAndNotDrawnWith) {
 }
 
 TEST_F(FallingLeavesTest, SetupAgainReplacesTheSystemAndItsBuffers) {
-    const GLuint oldBuffer = fallingLeaves->instanceBuffer;
+    const GLuint oldBuffer = fallingLeaves->instanceBuffer.get();
     const GLuint oldProgram = fallingLeaves->program;
     setUp(ORVENNA_DATA_DIR);
-    EXPECT_FALSE(glIsBuffer(oldBuffer) && oldBuffer != fallingLeaves->instanceBuffer);
+    EXPECT_FALSE(glIsBuffer(oldBuffer) && oldBuffer != fallingLeaves->instanceBuffer.get());
     EXPECT_FALSE(glIsProgram(oldProgram) && oldProgram != fallingLeaves->program);
     EXPECT_EQ(fallingLeaves->elapsed, 0.0f);
 }

@@ -34,11 +34,27 @@ void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
 // A system as start-up leaves it: every particle unborn, clock at 0.
 FallingLeaves unbornSystem() {
     FallingLeaves leaves(nullptr);
-    leaves.stopTime = 60.0f;
-    leaves.elapsed = 0.0f;
-    leaves.spawnCentre = {-0.0351089f, 17.1536f, -0.0129495f};
-    for (LeafParticle& p : leaves.particles) p.maxLife = -10.0f;
+    leaves.start(20.0f);
     return leaves;
+}
+
+TEST(FallingLeavesStart, EveryParticleUnbornAndTheCrossFadeEndsAtTheLeafSwitch) {
+    FallingLeaves leaves(nullptr);
+    leaves.elapsed = 12.0f;
+    leaves.active = false;
+    leaves.particles[7].life = leaves.particles[7].maxLife = 4.0f;
+    leaves.start(20.0f);
+    EXPECT_TRUE(leaves.active);
+    EXPECT_EQ(leaves.elapsed, 0.0f);
+    EXPECT_EQ(leaves.stopTime, 60.0f);
+    EXPECT_EQ(leaves.switchStart, 11.0f);
+    EXPECT_EQ(leaves.switchStart + leaves.switchDuration + 5.0f, 20.0f) << "all leaf 5 s before the switch";
+    EXPECT_EQ(leaves.spawnCentre, (Vec3{-0.0351089f, 17.1536f, -0.0129495f}));
+    ASSERT_EQ(leaves.particles.size(), kFallingLeafCount);
+    for (const LeafParticle& p : leaves.particles) {
+        EXPECT_EQ(p.life, 0.0f);
+        EXPECT_LT(p.maxLife, 0.0f);
+    }
 }
 
 TEST(FallingLeavesBirth, FieldsFollowTheFirstDrawAndTheHeightTheSecond) {

@@ -138,6 +138,21 @@ void expectNear(Rgb actual, Rgb expected, int tolerance, const std::string& wher
             << where << " channel " << i;
 }
 
+TEST_F(SkyboxTest, TheSkyDeletesItsNamesWhenItGoes) {
+    fs::current_path(ORVENNA_DATA_DIR);
+    auto sky = build();
+    const GLuint day = sky->dayCubeMap.get(), night = sky->nightCubeMap.get();
+    const GLuint vertexArray = sky->quad.vertexArray.get(), buffer = sky->quad.vertexBuffer.get();
+    const GLuint program = sky->shader->program.get();
+    ASSERT_TRUE(glIsTexture(day) && glIsTexture(night) && glIsBuffer(buffer) && glIsProgram(program));
+    sky.reset();
+    EXPECT_FALSE(glIsTexture(day));
+    EXPECT_FALSE(glIsTexture(night));
+    EXPECT_FALSE(glIsVertexArray(vertexArray));
+    EXPECT_FALSE(glIsBuffer(buffer));
+    EXPECT_FALSE(glIsProgram(program));
+}
+
 TEST_F(SkyboxTest, DemoSkiesAreCompleteMipmappedCubeMapsAndTheQuadIsAStrip) {
     fs::current_path(ORVENNA_DATA_DIR);
     std::string out, err;
@@ -147,10 +162,10 @@ TEST_F(SkyboxTest, DemoSkiesAreCompleteMipmappedCubeMapsAndTheQuadIsAStrip) {
     EXPECT_EQ(err, "");
 
     GLint linked = GL_FALSE;
-    glGetProgramiv(sky->shader->program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(sky->shader->program.get(), GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
 
-    for (const GLuint map : {sky->dayCubeMap, sky->nightCubeMap}) {
+    for (const GLuint map : {sky->dayCubeMap.get(), sky->nightCubeMap.get()}) {
         ASSERT_NE(map, 0u);
         const GLint size = faceWidth(map, 0);
         EXPECT_GT(size, 0);
@@ -172,13 +187,13 @@ TEST_F(SkyboxTest, DemoSkiesAreCompleteMipmappedCubeMapsAndTheQuadIsAStrip) {
     }
 
     EXPECT_EQ(sky->quad.indexCount, 2u);
-    EXPECT_EQ(sky->quad.indexBuffer, 0u);
+    EXPECT_EQ(sky->quad.indexBuffer.get(), 0u);
     std::array<float, 8> corners{};
-    glBindBuffer(GL_ARRAY_BUFFER, sky->quad.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, sky->quad.vertexBuffer.get());
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(corners), corners.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     EXPECT_EQ(corners, (std::array<float, 8>{-1, -1, 1, -1, -1, 1, 1, 1}));
-    glBindVertexArray(sky->quad.vertexArray);
+    glBindVertexArray(sky->quad.vertexArray.get());
     GLint enabled = 0, components = 0;
     glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
     glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &components);
@@ -244,7 +259,7 @@ TEST_F(SkyboxTest, MixBlendsDayIntoNightAndSetsTheUniformsAndUnits) {
         sky->draw(view, c.mix);
         for (const int corner : {0, kTarget - 1}) expectNear(target.pixel(corner, corner), c.colour, 1, "mix");
 
-        const GLuint program = sky->shader->program;
+        const GLuint program = sky->shader->program.get();
         GLfloat mixFactor = -1, ipv[16] = {};
         GLint sampler = -1;
         glGetUniformfv(program, glGetUniformLocation(program, "mix_factor"), &mixFactor);
@@ -263,8 +278,8 @@ TEST_F(SkyboxTest, MixBlendsDayIntoNightAndSetsTheUniformsAndUnits) {
     glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &unit0);
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(active, GL_TEXTURE1);
-    EXPECT_EQ(static_cast<GLuint>(unit0), sky->dayCubeMap);
-    EXPECT_EQ(static_cast<GLuint>(unit1), sky->nightCubeMap);
+    EXPECT_EQ(static_cast<GLuint>(unit0), sky->dayCubeMap.get());
+    EXPECT_EQ(static_cast<GLuint>(unit1), sky->nightCubeMap.get());
     EXPECT_EQ(program, 0);
 }
 
@@ -321,15 +336,15 @@ TEST_F(SkyboxTest, GreyAndRgbaFacesWithUnalignedRowsUploadAsTheirRgb) {
     writeSky(kNightSkyPrefix, 6, 4, solid({10, 20, 30, 40}));
     const auto sky = build();
     for (int face = 0; face < kCubeFaceCount; ++face) {
-        const auto day = faceTexels(sky->dayCubeMap, face);
-        const auto night = faceTexels(sky->nightCubeMap, face);
+        const auto day = faceTexels(sky->dayCubeMap.get(), face);
+        const auto night = faceTexels(sky->nightCubeMap.get(), face);
         ASSERT_EQ(day.size(), 6u * 6u * 4u);
         ASSERT_EQ(night.size(), day.size());
         for (std::size_t i = 0; i < day.size(); i += 4) {
             ASSERT_EQ((Rgb{day[i], day[i + 1], day[i + 2]}), (Rgb{77, 77, 77}));
             ASSERT_EQ((Rgb{night[i], night[i + 1], night[i + 2]}), (Rgb{10, 20, 30}));
         }
-        EXPECT_EQ(faceWidth(sky->nightCubeMap, face, 1), 3);
+        EXPECT_EQ(faceWidth(sky->nightCubeMap.get(), face, 1), 3);
     }
 }
 
@@ -346,9 +361,9 @@ TEST_F(SkyboxTest, MissingOrNonSquareFaceLeavesTheMapIncompleteAndBlack) {
     EXPECT_EQ(err, "Could not load sky face: ./skybox_textures/day_py.png (not found or not readable)\n"
                    "Sky face ./skybox_textures/night_small_nz.png is 8x4; the faces of a sky must be square and of "
                    "one size\n");
-    EXPECT_EQ(faceWidth(sky->dayCubeMap, 2), 0);
-    EXPECT_EQ(faceWidth(sky->dayCubeMap, 3), 4);
-    EXPECT_EQ(faceWidth(sky->nightCubeMap, 5), 0);
+    EXPECT_EQ(faceWidth(sky->dayCubeMap.get(), 2), 0);
+    EXPECT_EQ(faceWidth(sky->dayCubeMap.get(), 3), 4);
+    EXPECT_EQ(faceWidth(sky->nightCubeMap.get(), 5), 0);
 
     const Target target;
     for (const float mix : {0.0f, 1.0f}) {

@@ -125,7 +125,7 @@ TEST_F(SceneTest, GeneralSceneIsTheTexturedMirroredSphere) {
     EXPECT_EQ(sphere.material->specular, (Vec3{0.1f, 0.1f, 0.1f}));
     EXPECT_EQ(sphere.material->shininess, 20.0f);
     GLint width = 0;
-    glBindTexture(GL_TEXTURE_2D, scene.sphereTexture->texture);
+    glBindTexture(GL_TEXTURE_2D, scene.sphereTexture->texture.get());
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     EXPECT_GT(width, 1) << "the planet texture did not load";
 }
@@ -140,7 +140,7 @@ TEST_F(SceneTest, DrawSetsMatricesAndLeavesTheDocumentedState) {
 
     instance.draw(view, projection, scene.sceneLights);
 
-    const GLuint program = scene.generalShader->program;
+    const GLuint program = scene.generalShader->program.get();
     EXPECT_EQ(matrixUniform(program, "ModelMatrix"), instance.modelMatrix());
     EXPECT_EQ(matrixUniform(program, "ViewMatrix"), view);
     EXPECT_EQ(matrixUniform(program, "ProjectionMatrix"), projection);
@@ -156,7 +156,7 @@ TEST_F(SceneTest, DrawSetsMatricesAndLeavesTheDocumentedState) {
     EXPECT_EQ(static_cast<GLuint>(current), program);
     EXPECT_EQ(vertexArray, 0);
     EXPECT_EQ(active, GL_TEXTURE0);
-    EXPECT_EQ(static_cast<GLuint>(bound), scene.sphereTexture->texture);
+    EXPECT_EQ(static_cast<GLuint>(bound), scene.sphereTexture->texture.get());
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(source, GL_SRC_ALPHA);
@@ -174,7 +174,7 @@ TEST_F(SceneTest, EmptyMeshesStillGetTheirUniformsAndDrawNothing) {
                           scene.sphereInstance->material);
         glUseProgram(0);
         instance.draw(Mat4::identity(), Mat4::identity(), scene.sceneLights);
-        EXPECT_EQ(matrixUniform(scene.generalShader->program, "ModelMatrix"), instance.modelMatrix());
+        EXPECT_EQ(matrixUniform(scene.generalShader->program.get(), "ModelMatrix"), instance.modelMatrix());
     }
 }
 

@@ -31,7 +31,7 @@ protected:
         return s;
     }
 
-    void SetUp() override { glUseProgram(shader()->program); }
+    void SetUp() override { glUseProgram(shader()->program.get()); }
     void TearDown() override {
         glUseProgram(0);
         glActiveTexture(GL_TEXTURE0);
@@ -39,23 +39,23 @@ protected:
     }
 
     static GLint location(const std::string& name) {
-        const GLint l = glGetUniformLocation(shader()->program, name.c_str());
+        const GLint l = glGetUniformLocation(shader()->program.get(), name.c_str());
         EXPECT_NE(l, -1) << name << " is not an active uniform";
         return l;
     }
     static Vec3 vec3(const std::string& name) {
         std::array<float, 3> v{};
-        glGetUniformfv(shader()->program, location(name), v.data());
+        glGetUniformfv(shader()->program.get(), location(name), v.data());
         return {v[0], v[1], v[2]};
     }
     static float real(const std::string& name) {
         float v = 0;
-        glGetUniformfv(shader()->program, location(name), &v);
+        glGetUniformfv(shader()->program.get(), location(name), &v);
         return v;
     }
     static GLint integer(const std::string& name) {
         GLint v = 0;
-        glGetUniformiv(shader()->program, location(name), &v);
+        glGetUniformiv(shader()->program.get(), location(name), &v);
         return v;
     }
     static GLint binding(GLenum unit) {
@@ -88,18 +88,18 @@ TEST_F(UniformTest, TexturedMaterialSetsItsValuesAndBindsItsTextureOnUnitZero) {
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE0);
-    EXPECT_EQ(static_cast<GLuint>(binding(GL_TEXTURE0)), first->texture);
+    EXPECT_EQ(static_cast<GLuint>(binding(GL_TEXTURE0)), first->texture.get());
 
     // A replaced texture is what the next upload binds.
     material.texture = second;
     material.upload(shader());
-    EXPECT_EQ(static_cast<GLuint>(binding(GL_TEXTURE0)), second->texture);
+    EXPECT_EQ(static_cast<GLuint>(binding(GL_TEXTURE0)), second->texture.get());
 }
 
 TEST_F(UniformTest, MaterialWithoutTextureLeavesBindingsAndStillSetsTheSampler) {
     auto elsewhere = fallbackTexture();
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, elsewhere->texture);
+    glBindTexture(GL_TEXTURE_2D, elsewhere->texture.get());
     glActiveTexture(GL_TEXTURE2);
     glUniform1i(location("sampler"), 5);
 
@@ -107,7 +107,7 @@ TEST_F(UniformTest, MaterialWithoutTextureLeavesBindingsAndStillSetsTheSampler) 
     material.upload(shader());
     EXPECT_EQ(integer("use_texture"), 0);
     EXPECT_EQ(integer("sampler"), 0);
-    EXPECT_EQ(static_cast<GLuint>(binding(GL_TEXTURE0)), elsewhere->texture);
+    EXPECT_EQ(static_cast<GLuint>(binding(GL_TEXTURE0)), elsewhere->texture.get());
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE2);

@@ -35,17 +35,17 @@ TEST(Mesh, ObjFileIsUploadedWithTheVertexLayoutAndItsMessages) {
                   "\nOBJ line 13 (\"f 1/1/1 3/3/1 9/4/1\"): position reference 9 is outside 1..4, face skipped\n");
 
     EXPECT_EQ(mesh.indexCount, 6u);
-    EXPECT_EQ(bufferContents<std::uint32_t>(GL_ARRAY_BUFFER, mesh.indexBuffer),
+    EXPECT_EQ(bufferContents<std::uint32_t>(GL_ARRAY_BUFFER, mesh.indexBuffer.get()),
               (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
-    const std::vector<float> vertices = bufferContents<float>(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    const std::vector<float> vertices = bufferContents<float>(GL_ARRAY_BUFFER, mesh.vertexBuffer.get());
     ASSERT_EQ(vertices.size(), 48u);
     EXPECT_EQ(std::vector<float>(vertices.begin() + 16, vertices.begin() + 24),
               (std::vector<float>{1, 1, 0, 0, 0, 1, 1, 1}));
 
-    glBindVertexArray(mesh.vertexArray);
+    glBindVertexArray(mesh.vertexArray.get());
     GLint elementBuffer = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
-    EXPECT_EQ(static_cast<GLuint>(elementBuffer), mesh.indexBuffer);
+    EXPECT_EQ(static_cast<GLuint>(elementBuffer), mesh.indexBuffer.get());
     struct Attribute {
         GLuint location;
         GLint size;
@@ -68,14 +68,14 @@ TEST(Mesh, ObjFileIsUploadedWithTheVertexLayoutAndItsMessages) {
         EXPECT_EQ(stride, 32);
         EXPECT_EQ(type, GL_FLOAT);
         EXPECT_EQ(normalized, GL_FALSE);
-        EXPECT_EQ(static_cast<GLuint>(buffer), mesh.vertexBuffer);
+        EXPECT_EQ(static_cast<GLuint>(buffer), mesh.vertexBuffer.get());
         EXPECT_EQ(divisor, 0);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pointer), a.offset);
     }
     glBindVertexArray(0);
 
     GLint usage = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.indexBuffer.get());
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     EXPECT_EQ(usage, GL_STATIC_DRAW);
@@ -87,9 +87,9 @@ TEST(Mesh, MissingOrUnreadableFileLeavesAnEmptyMesh) {
         testing::internal::CaptureStdout();
         const Mesh mesh(path.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open file at: " + path + "\n");
-        EXPECT_EQ(mesh.vertexArray, 0u);
-        EXPECT_EQ(mesh.vertexBuffer, 0u);
-        EXPECT_EQ(mesh.indexBuffer, 0u);
+        EXPECT_EQ(mesh.vertexArray.get(), 0u);
+        EXPECT_EQ(mesh.vertexBuffer.get(), 0u);
+        EXPECT_EQ(mesh.indexBuffer.get(), 0u);
         EXPECT_EQ(mesh.indexCount, 0u);
     }
 }
@@ -99,22 +99,22 @@ TEST(Mesh, FileWithoutFacesGetsEmptyBuffers) {
     testing::internal::CaptureStdout();
     const Mesh mesh(path.c_str());
     testing::internal::GetCapturedStdout();
-    EXPECT_NE(mesh.vertexArray, 0u);
-    EXPECT_TRUE(glIsBuffer(mesh.vertexBuffer));
-    EXPECT_TRUE(glIsBuffer(mesh.indexBuffer));
+    EXPECT_NE(mesh.vertexArray.get(), 0u);
+    EXPECT_TRUE(glIsBuffer(mesh.vertexBuffer.get()));
+    EXPECT_TRUE(glIsBuffer(mesh.indexBuffer.get()));
     EXPECT_EQ(mesh.indexCount, 0u);
-    EXPECT_TRUE(bufferContents<float>(GL_ARRAY_BUFFER, mesh.vertexBuffer).empty());
+    EXPECT_TRUE(bufferContents<float>(GL_ARRAY_BUFFER, mesh.vertexBuffer.get()).empty());
 }
 
 TEST(Mesh, SphereUploadsItsGeneratedGeometryAndLastOwnerDeletesIt) {
     std::shared_ptr<Mesh> mesh = std::make_shared<sphere>(5.0f, 64, 64);
     EXPECT_EQ(mesh->indexCount, 24576u);
-    const std::vector<float> vertices = bufferContents<float>(GL_ARRAY_BUFFER, mesh->vertexBuffer);
+    const std::vector<float> vertices = bufferContents<float>(GL_ARRAY_BUFFER, mesh->vertexBuffer.get());
     ASSERT_EQ(vertices.size(), 4225u * 8u);
     EXPECT_EQ(std::vector<float>(vertices.begin(), vertices.begin() + 8), (std::vector<float>{0, 5, 0, 0, 1, 0, 0, 1}));
-    EXPECT_EQ(bufferContents<std::uint32_t>(GL_ARRAY_BUFFER, mesh->indexBuffer).size(), 24576u);
+    EXPECT_EQ(bufferContents<std::uint32_t>(GL_ARRAY_BUFFER, mesh->indexBuffer.get()).size(), 24576u);
 
-    const GLuint names[3] = {mesh->vertexArray, mesh->vertexBuffer, mesh->indexBuffer};
+    const GLuint names[3] = {mesh->vertexArray.get(), mesh->vertexBuffer.get(), mesh->indexBuffer.get()};
     mesh.reset();
     EXPECT_FALSE(glIsVertexArray(names[0]));
     EXPECT_FALSE(glIsBuffer(names[1]));

@@ -45,11 +45,11 @@ TEST(ShaderProgram, GoodSourcesLinkAndPrintProgressOnly) {
     const Output o = captured([&] { shader = std::make_unique<Shader>(vert.c_str(), frag.c_str()); });
     EXPECT_EQ(o.out, "Compiling shader: " + vert + "\nCompiling shader: " + frag + "\nCreating program\n");
     EXPECT_EQ(o.err, "");
-    EXPECT_TRUE(linked(shader->program));
+    EXPECT_TRUE(linked(shader->program.get()));
 
     // Both stages were detached and deleted.
     GLint attached = -1;
-    glGetProgramiv(shader->program, GL_ATTACHED_SHADERS, &attached);
+    glGetProgramiv(shader->program.get(), GL_ATTACHED_SHADERS, &attached);
     EXPECT_EQ(attached, 0);
 }
 
@@ -59,7 +59,7 @@ TEST(ShaderProgram, GeneralProgramBuildsCleanly) {
     const Output o = captured([&] {
         shader = std::make_unique<Shader>((dir + "general_shader.vert").c_str(), (dir + "general_shader.frag").c_str());
     });
-    EXPECT_TRUE(linked(shader->program)) << o.out;
+    EXPECT_TRUE(linked(shader->program.get())) << o.out;
     EXPECT_EQ(o.out.find("rror"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("arning"), std::string::npos) << o.out;
 }
@@ -76,7 +76,7 @@ TEST(ShaderProgram, CompileLogFollowsItsStageAlsoOnSuccess) {
     ASSERT_GT(creating, logStart) << "no log between the fragment header and the link: " << o.out;
     EXPECT_NE(o.out.substr(logStart, creating - logStart).find("GL_ORVENNA_not_an_extension"), std::string::npos)
         << o.out;
-    EXPECT_TRUE(linked(shader->program));
+    EXPECT_TRUE(linked(shader->program.get()));
 }
 
 TEST(ShaderProgram, FailedCompileStillCreatesProgramAndPrintsBothLogs) {
@@ -90,8 +90,8 @@ TEST(ShaderProgram, FailedCompileStillCreatesProgramAndPrintsBothLogs) {
     const auto creating = o.out.find("Creating program\n");
     ASSERT_NE(creating, std::string::npos);
     EXPECT_GT(o.out.size(), creating + 17) << "no link log after \"Creating program\"";
-    EXPECT_NE(shader->program, 0u);
-    EXPECT_FALSE(linked(shader->program));
+    EXPECT_NE(shader->program.get(), 0u);
+    EXPECT_FALSE(linked(shader->program.get()));
 }
 
 TEST(ShaderProgram, UnreadableFileIsReportedWithTheSystemReasonAndTheBuildGoesOn) {
@@ -101,7 +101,7 @@ TEST(ShaderProgram, UnreadableFileIsReportedWithTheSystemReasonAndTheBuildGoesOn
     EXPECT_EQ(o.err, "Failed to read shader file: " + missing + ": No such file or directory\n");
     EXPECT_EQ(o.out.rfind("Compiling shader: " + missing + "\n", 0), 0u);
     EXPECT_NE(o.out.find("Creating program\n"), std::string::npos);
-    EXPECT_FALSE(linked(shader->program));
+    EXPECT_FALSE(linked(shader->program.get()));
 }
 
 TEST(ShaderProgram, DestructorDeletesTheProgramTheShaderHolds) {
@@ -109,11 +109,11 @@ TEST(ShaderProgram, DestructorDeletesTheProgramTheShaderHolds) {
     GLuint built = 0;
     {
         const Shader wrapper(adopted);
-        EXPECT_EQ(wrapper.program, adopted);
+        EXPECT_EQ(wrapper.program.get(), adopted);
         const std::string vert = fixture("minimal.vert"), frag = fixture("minimal.frag");
         captured([&] {
             const Shader shader(vert.c_str(), frag.c_str());
-            built = shader.program;
+            built = shader.program.get();
         });
         EXPECT_FALSE(glIsProgram(built));
         EXPECT_TRUE(glIsProgram(adopted));

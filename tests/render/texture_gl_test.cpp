@@ -41,7 +41,7 @@ protected:
 
     // Level 0 as RGBA bytes, GL's first row (v = 0) first.
     static Bytes levelZero(const Texture& t, int* width = nullptr, int* height = nullptr) {
-        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture.get());
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
@@ -75,7 +75,7 @@ TEST_F(TextureTest, RgbaPngIsFlippedKeepsAlphaAndIsLeftReadyAndUnbound) {
     EXPECT_EQ(levelZero(t), (Bytes{0, 0, 255, 255, 255, 255, 255, 128,  //
                                    255, 0, 0, 255, 0, 255, 0, 255}));
 
-    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture.get());
     GLint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0, level1Width = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
@@ -176,7 +176,7 @@ TEST_F(TextureTest, DestructorDeletesTheTexture) {
     GLuint name = 0;
     {
         const Texture t("missing.png", GL_TEXTURE_2D, GL_TEXTURE0, GL_RGBA, GL_UNSIGNED_BYTE);
-        name = t.texture;
+        name = t.texture.get();
         EXPECT_TRUE(glIsTexture(name));
     }
     EXPECT_FALSE(glIsTexture(name));

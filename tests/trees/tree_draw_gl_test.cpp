@@ -108,7 +108,7 @@ TEST_F(TreeSceneTest, BuildLoadsEverythingInOrderAndGrowsTheTree) {
               "Loading tree config.\n");
     for (const auto& shader : {scene.leafShader, scene.branchShader}) {
         GLint linked = GL_FALSE;
-        glGetProgramiv(shader->program, GL_LINK_STATUS, &linked);
+        glGetProgramiv(shader->program.get(), GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE);
     }
 
@@ -137,7 +137,7 @@ TEST_F(TreeSceneTest, BuildLoadsEverythingInOrderAndGrowsTheTree) {
         EXPECT_EQ(e.material.shininess, 20.0f);
         ASSERT_TRUE(e.material.texture);
         GLint width = 0, height = 0;
-        glBindTexture(GL_TEXTURE_2D, e.material.texture->texture);
+        glBindTexture(GL_TEXTURE_2D, e.material.texture->texture.get());
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
         EXPECT_EQ(width, e.width) << "texture file missing or not decoded";
@@ -179,8 +179,8 @@ TEST_F(TreeSceneTest, DrawSetsBothProgramsAndLeavesTheDocumentedState) {
         GLuint program;
         const Material& material;
     };
-    for (const Pass& pass : {Pass{scene.branchShader->program, *tree->material},
-                             Pass{scene.leafShader->program, *tree->leafMaterial}}) {
+    for (const Pass& pass : {Pass{scene.branchShader->program.get(), *tree->material},
+                             Pass{scene.leafShader->program.get(), *tree->leafMaterial}}) {
         EXPECT_EQ(matrixUniform(pass.program, "ModelMatrix"), tree->modelMatrix());
         EXPECT_EQ(matrixUniform(pass.program, "ViewMatrix"), view);
         EXPECT_EQ(matrixUniform(pass.program, "ProjectionMatrix"), projection);
@@ -189,7 +189,7 @@ TEST_F(TreeSceneTest, DrawSetsBothProgramsAndLeavesTheDocumentedState) {
         EXPECT_EQ(vec3Uniform(pass.program, "light_group[0].position"), scene.sunLight->position);
     }
 
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)), scene.leafShader->program);
+    EXPECT_EQ(static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)), scene.leafShader->program.get());
     EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
@@ -198,7 +198,7 @@ TEST_F(TreeSceneTest, DrawSetsBothProgramsAndLeavesTheDocumentedState) {
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     // The leaves' texture is the last one bound on unit 0.
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_TEXTURE_BINDING_2D)), tree->leafMaterial->texture->texture);
+    EXPECT_EQ(static_cast<GLuint>(integer(GL_TEXTURE_BINDING_2D)), tree->leafMaterial->texture->texture.get());
     // The storage buffers are gone: deleting a buffer clears its indexed binding.
     EXPECT_EQ(integer(GL_SHADER_STORAGE_BUFFER_BINDING), 0);
     GLint indexed = -1;
@@ -216,7 +216,7 @@ TEST_F(TreeSceneTest, MissingModelsDrawNothingButStillGetTheirUniforms) {
     tree->leafMatrices.assign(2, Mat4::identity());
     tree->position = {1, 2, 3};
     tree->draw(Mat4::identity(), Mat4::identity(), scene.sceneLights);  // any GL error fails the test
-    for (const GLuint program : {scene.branchShader->program, scene.leafShader->program}) {
+    for (const GLuint program : {scene.branchShader->program.get(), scene.leafShader->program.get()}) {
         EXPECT_EQ(matrixUniform(program, "ModelMatrix"), tree->modelMatrix());
     }
 }
@@ -363,13 +363,13 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
     const auto boundLeafTexture = [] { return static_cast<GLuint>(integer(GL_TEXTURE_BINDING_2D)); };
     const std::shared_ptr<Texture> bark = tree->material->texture;
     std::weak_ptr<Texture> blossom = tree->leafMaterial->texture;
-    const GLuint blossomName = blossom.lock()->texture;
+    const GLuint blossomName = blossom.lock()->texture.get();
 
     // No green texture yet: nothing to swap to, and nothing recorded.
     drawMainTree(scene, scene.greenLeafTexture, swapAt + 5.0f, view, scene.sceneLights);
     EXPECT_FALSE(mainTreeLeavesSwapped);
     EXPECT_EQ(boundLeafTexture(), blossomName);
-    EXPECT_EQ(matrixUniform(scene.leafShader->program, "ProjectionMatrix"), projectionMatrix);
+    EXPECT_EQ(matrixUniform(scene.leafShader->program.get(), "ProjectionMatrix"), projectionMatrix);
 
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(ORVENNA_DATA_DIR);
@@ -385,7 +385,7 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
     drawMainTree(scene, scene.greenLeafTexture, swapAt + 1.0f / 60.0f, view, scene.sceneLights);
     EXPECT_TRUE(mainTreeLeavesSwapped);
     EXPECT_EQ(tree->leafMaterial->texture, scene.greenLeafTexture);
-    EXPECT_EQ(boundLeafTexture(), scene.greenLeafTexture->texture);
+    EXPECT_EQ(boundLeafTexture(), scene.greenLeafTexture->texture.get());
     EXPECT_EQ(tree->material->texture, bark) << "the bark stays";
     EXPECT_TRUE(blossom.expired());
     EXPECT_FALSE(glIsTexture(blossomName)) << "the blossom texture is deleted with its last owner";

@@ -5,7 +5,6 @@
 
 #include "temp_file.h"
 #include "trees/l_system.h"
-#include "trees/tree.h"
 #include "trees/tree_generator.h"
 #include "trees/tree_string.h"
 
@@ -13,11 +12,6 @@ namespace orv {
 namespace {
 
 constexpr float kTolerance = 1e-5f;
-
-std::shared_ptr<Tree> makeTree() {
-    return std::make_shared<Tree>(Vec3{}, Vec3{0.0f, 180.0f, 0.0f}, Vec3{0.1f, 0.1f, 0.1f}, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr);
-}
 
 void expectNear(Vec3 actual, Vec3 expected) {
     EXPECT_NEAR(actual.x, expected.x, kTolerance);
@@ -48,7 +42,8 @@ const Vec3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
 const Mat4 kUprightSegment = placed({}, kX, kY, kZ, {6, 1, 6});
 
 struct Walk {
-    std::shared_ptr<Tree> tree = makeTree();
+    std::vector<Mat4> branchMatrices;
+    std::vector<Mat4> leafMatrices;
     TreeGenerator generator;
     std::string output;
 
@@ -58,35 +53,35 @@ struct Walk {
         generator.maxMatrices = maxMatrices;
         generator.maxStackDepth = maxStackDepth;
         std::ostringstream out;
-        generator.generate(tree, symbols, out);
+        generator.walk(branchMatrices, leafMatrices, symbols, out);
         output = out.str();
     }
 };
 
 TEST(TurtleSegments, UprightMovesAndCountsLevels) {
     const Walk one("F");
-    ASSERT_EQ(one.tree->branchMatrices.size(), 1u);
-    EXPECT_EQ(one.tree->branchMatrices[0], kUprightSegment);
+    ASSERT_EQ(one.branchMatrices.size(), 1u);
+    EXPECT_EQ(one.branchMatrices[0], kUprightSegment);
     EXPECT_EQ(one.generator.state.position, (Vec3{0, 2, 0}));
     EXPECT_EQ(one.generator.state.level, 1u);
 
     const Walk two("FF");
-    ASSERT_EQ(two.tree->branchMatrices.size(), 2u);
-    EXPECT_EQ(two.tree->branchMatrices[1], placed({0, 2, 0}, kX, kY, kZ, {6, 1, 6}));
+    ASSERT_EQ(two.branchMatrices.size(), 2u);
+    EXPECT_EQ(two.branchMatrices[1], placed({0, 2, 0}, kX, kY, kZ, {6, 1, 6}));
 }
 
 TEST(TurtleSegments, ReversedHeadingIsAHalfTurnAboutX) {
     const Walk walk("|F");
-    ASSERT_EQ(walk.tree->branchMatrices.size(), 1u);
-    expectNear(walk.tree->branchMatrices[0], placed({}, kX, {0, -1, 0}, {0, 0, -1}, {6, 1, 6}));
+    ASSERT_EQ(walk.branchMatrices.size(), 1u);
+    expectNear(walk.branchMatrices[0], placed({}, kX, {0, -1, 0}, {0, 0, -1}, {6, 1, 6}));
     expectNear(walk.generator.state.position, {0, -2, 0});
     EXPECT_EQ(walk.generator.state.left, kX);
 }
 
 TEST(TurtleSegments, TurnedSegmentPointsAlongTheHeading) {
     const Walk walk("&F");
-    ASSERT_EQ(walk.tree->branchMatrices.size(), 1u);
-    const Mat4& m = walk.tree->branchMatrices[0];
+    ASSERT_EQ(walk.branchMatrices.size(), 1u);
+    const Mat4& m = walk.branchMatrices[0];
     expectNear(transformDirection(m, kY), {0.5f, 0.8660254f, 0});
     expectNear(transformPoint(m, {}), {});
     expectNear(walk.generator.state.position, {1, 1.7320508f, 0});
@@ -95,16 +90,16 @@ TEST(TurtleSegments, TurnedSegmentPointsAlongTheHeading) {
 TEST(TurtleSegments, RollKeepsTheSegment) {
     for (const char* symbols : {"/F", "\\F"}) {
         const Walk walk(symbols);
-        ASSERT_EQ(walk.tree->branchMatrices.size(), 1u) << symbols;
-        expectNear(walk.tree->branchMatrices[0], kUprightSegment);
+        ASSERT_EQ(walk.branchMatrices.size(), 1u) << symbols;
+        expectNear(walk.branchMatrices[0], kUprightSegment);
     }
 }
 
 TEST(TurtleSegments, WidthSymbols) {
     const Walk thinner("!F");
-    expectNear(thinner.tree->branchMatrices.at(0), placed({}, kX, kY, kZ, {5.4f, 1, 5.4f}));
+    expectNear(thinner.branchMatrices.at(0), placed({}, kX, kY, kZ, {5.4f, 1, 5.4f}));
     const Walk back("!'F");
-    expectNear(back.tree->branchMatrices.at(0), kUprightSegment);
+    expectNear(back.branchMatrices.at(0), kUprightSegment);
 }
 
 TEST(TurtleTurns, EachSymbolTurnsHeadingAndLeft) {
@@ -130,27 +125,27 @@ TEST(TurtleTurns, EachSymbolTurnsHeadingAndLeft) {
 
 TEST(TurtleStack, BranchesRestoreTheState) {
     const Walk walk("[F]F");
-    ASSERT_EQ(walk.tree->branchMatrices.size(), 2u);
-    EXPECT_EQ(walk.tree->branchMatrices[0], kUprightSegment);
-    EXPECT_EQ(walk.tree->branchMatrices[1], kUprightSegment);
+    ASSERT_EQ(walk.branchMatrices.size(), 2u);
+    EXPECT_EQ(walk.branchMatrices[0], kUprightSegment);
+    EXPECT_EQ(walk.branchMatrices[1], kUprightSegment);
 
     // A "]" with nothing saved is ignored; an unclosed "[" stays on the stack.
     const Walk stray("]F[F]]F[");
-    ASSERT_EQ(stray.tree->branchMatrices.size(), 3u);
-    EXPECT_EQ(stray.tree->branchMatrices[2], placed({0, 2, 0}, kX, kY, kZ, {6, 1, 6}));
+    ASSERT_EQ(stray.branchMatrices.size(), 3u);
+    EXPECT_EQ(stray.branchMatrices[2], placed({0, 2, 0}, kX, kY, kZ, {6, 1, 6}));
     EXPECT_EQ(stray.generator.stack.size(), 1u);
 }
 
 TEST(TurtleLevels, LeavesAndSegmentsFollowTheLimits) {
     const Walk early("L");
-    EXPECT_TRUE(early.tree->leafMatrices.empty());
+    EXPECT_TRUE(early.leafMatrices.empty());
     EXPECT_EQ(early.generator.state.level, 0u);
 
     for (const int segments : {53, 54}) {
         const Walk walk(std::string(static_cast<std::size_t>(segments), 'F') + "L");
-        EXPECT_EQ(walk.tree->branchMatrices.size(), 53u);
-        ASSERT_EQ(walk.tree->leafMatrices.size(), 1u);
-        EXPECT_EQ(walk.tree->leafMatrices[0], placed({0, 106, 0}, kX, kY, kZ, {4, 4, 4}));
+        EXPECT_EQ(walk.branchMatrices.size(), 53u);
+        ASSERT_EQ(walk.leafMatrices.size(), 1u);
+        EXPECT_EQ(walk.leafMatrices[0], placed({0, 106, 0}, kX, kY, kZ, {4, 4, 4}));
         EXPECT_EQ(walk.generator.state.level, 54u);
     }
 
@@ -158,14 +153,14 @@ TEST(TurtleLevels, LeavesAndSegmentsFollowTheLimits) {
     unlimited.trunkMaxSpawnLevel = -1;
     unlimited.leafSpawnLevel = -1;
     const Walk negative(std::string(100, 'F') + "L", unlimited);
-    EXPECT_EQ(negative.tree->branchMatrices.size(), 100u);
-    EXPECT_TRUE(negative.tree->leafMatrices.empty());
+    EXPECT_EQ(negative.branchMatrices.size(), 100u);
+    EXPECT_TRUE(negative.leafMatrices.empty());
 
     // A blank move counts a level but has no limit of its own.
     TreeGeometry trunkZero;
     trunkZero.trunkMaxSpawnLevel = 0;
     const Walk blank("fFff", trunkZero);
-    EXPECT_TRUE(blank.tree->branchMatrices.empty());
+    EXPECT_TRUE(blank.branchMatrices.empty());
     expectNear(blank.generator.state.position, {0, 6, 0});
     EXPECT_EQ(blank.generator.state.level, 3u);
 }
@@ -200,23 +195,23 @@ TEST(TreeGeneration, DefaultTree) {
 
     std::ostringstream out;
     TreeGenerator generator("/nonexistent/treeconfig.txt", out);
-    const auto tree = makeTree();
-    generator.generate(tree);
+    std::vector<Mat4> branchMatrices, leafMatrices;
+    generator.walk(branchMatrices, leafMatrices, treeString, out);
     treeString.clear();
 
-    EXPECT_EQ(tree->branchMatrices.size(), 13385u);
-    EXPECT_EQ(tree->leafMatrices.size(), 86016u);
-    EXPECT_EQ(generator.tree, nullptr);
-    EXPECT_EQ(tree->position, (Vec3{0, 18.7f, 0}));
-    EXPECT_EQ(tree->scale, (Vec3{0.05f, 0.05f, 0.05f}));
-    EXPECT_EQ(tree->rotation, (Vec3{0, 180, 0}));
+    EXPECT_EQ(branchMatrices.size(), 13385u);
+    EXPECT_EQ(leafMatrices.size(), 86016u);
+    // Up 18.7, a half turn about y, scale 0.05.
+    const Mat4 toWorld = generator.treeToWorld();
+    expectNear(transformPoint(toWorld, {}), {0, 18.7f, 0});
+    expectNear(transformPoint(toWorld, {1, 0, 2}), {-0.05f, 18.7f, -0.1f});
 
     // The trunk comes last: 37 segments straight down from the origin, thickening.
-    const std::size_t first = tree->branchMatrices.size() - 37;
+    const std::size_t first = branchMatrices.size() - 37;
     for (std::size_t i = 0; i < 37; ++i) {
         const float width = i < 13 ? 5.4f : i < 24 ? 6.0f : 6.0f / 0.9f;
         SCOPED_TRACE(i);
-        expectNear(tree->branchMatrices[first + i],
+        expectNear(branchMatrices[first + i],
                    placed({0, -2.0f * static_cast<float>(i), 0}, kX, {0, -1, 0}, {0, 0, -1}, {width, 1, width}));
     }
 }
@@ -226,12 +221,11 @@ TEST(TreeGeneration, SettingsComeFromTheFile) {
                         "step_size=5\nscale_factor=0.5\n");
     std::ostringstream out;
     TreeGenerator generator(file.path(), out);
-    const auto tree = makeTree();
-    generator.generate(tree, "!&F");
-    EXPECT_EQ(tree->position, (Vec3{0, 1, 0}));
-    EXPECT_EQ(tree->scale, (Vec3{0.5f, 0.5f, 0.5f}));
-    ASSERT_EQ(tree->branchMatrices.size(), 1u);
-    expectNear(tree->branchMatrices[0], placed({}, {0, -1, 0}, kX, kZ, {1, 3, 2}));
+    std::vector<Mat4> branchMatrices, leafMatrices;
+    generator.walk(branchMatrices, leafMatrices, "!&F");
+    expectNear(transformPoint(generator.treeToWorld(), {2, 0, 0}), {-1, 1, 0});  // up 1, half turn, half size
+    ASSERT_EQ(branchMatrices.size(), 1u);
+    expectNear(branchMatrices[0], placed({}, {0, -1, 0}, kX, kZ, {1, 3, 2}));
     expectNear(generator.state.position, {5, 0, 0});
 }
 
@@ -240,13 +234,13 @@ TEST(TreeGenerationBounds, MatrixListsAreCapped) {
     unlimited.trunkMaxSpawnLevel = -1;
     unlimited.leafSpawnLevel = 0;
     const Walk walk(std::string(10, 'F') + "LLLLLL", unlimited, 8);
-    EXPECT_EQ(walk.tree->branchMatrices.size(), 8u);
-    EXPECT_EQ(walk.tree->leafMatrices.size(), 6u);
+    EXPECT_EQ(walk.branchMatrices.size(), 8u);
+    EXPECT_EQ(walk.leafMatrices.size(), 6u);
     // The turtle still moves past the bound.
     expectNear(walk.generator.state.position, {0, 20, 0});
 
     const Walk leaves(std::string(10, 'L'), unlimited, 8);
-    EXPECT_EQ(leaves.tree->leafMatrices.size(), 8u);
+    EXPECT_EQ(leaves.leafMatrices.size(), 8u);
     EXPECT_EQ(walk.output + leaves.output, "Tree has more than 8 branch segments; 2 of them were left out.\n"
                                            "Tree has more than 8 leaves; 2 of them were left out.\n");
 }
@@ -258,8 +252,8 @@ TEST(TreeGenerationBounds, StackDepthIsCapped) {
     EXPECT_EQ(walk.output, "Tree string nests \"[\" deeper than 2; the deeper branches go on from where "
                            "their inner branch ended.\n");
     EXPECT_TRUE(walk.generator.stack.empty());
-    ASSERT_EQ(walk.tree->branchMatrices.size(), 4u);
-    expectNear(transformPoint(walk.tree->branchMatrices[3], {}), {0, 2, 0});
+    ASSERT_EQ(walk.branchMatrices.size(), 4u);
+    expectNear(transformPoint(walk.branchMatrices[3], {}), {0, 2, 0});
 }
 
 }  // namespace
@@ -304,8 +298,8 @@ TEST(TurtleSymbols, OnlyTheListedSymbolsActOnTheTurtle) {
         const Walk plain("[FL", everything);
         const TurtleState& a = walk.generator.state;
         const TurtleState& b = plain.generator.state;
-        const bool changed = walk.tree->branchMatrices != plain.tree->branchMatrices ||
-                             walk.tree->leafMatrices != plain.tree->leafMatrices || a.level != b.level ||
+        const bool changed = walk.branchMatrices != plain.branchMatrices ||
+                             walk.leafMatrices != plain.leafMatrices || a.level != b.level ||
                              !(a.position == b.position) || !(a.heading == b.heading) || !(a.left == b.left) ||
                              !(a.scale == b.scale) || walk.generator.stack.size() != plain.generator.stack.size();
         EXPECT_EQ(changed, kTurtleSymbols.find(symbol) != std::string_view::npos) << "symbol " << c;
