@@ -363,6 +363,7 @@ MeshData parseObj(std::istream& in, std::ostream& messages) {
         }
     }
     report.finish();
+    if (mesh.indices.empty()) messages << "OBJ: no faces read, the mesh is empty\n";
     return mesh;
 }
 

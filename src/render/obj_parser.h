@@ -31,7 +31,8 @@ namespace orv {
 // skipped and its line reported with the line number. A "v", "vn" or "vt" line
 // with a missing or unparsable number is reported likewise and keeps its place in
 // the list with 0 for that number, so later references still count right. The
-// first few such lines are listed, then how many more there were.
+// first few such lines are listed, then how many more there were. A file that
+// gives no face at all says so: its mesh draws nothing.
 MeshData parseObj(std::istream& in, std::ostream& messages);
 
 }  // namespace orv

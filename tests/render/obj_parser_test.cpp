@@ -118,7 +118,7 @@ TEST(ObjParser, NegativeReferencesCountBackFromTheirLine) {
               "from the line\n");
     EXPECT_EQ(parse("f -1/1/1 1/1/1 1/1/1\nv 1 2 3\nvt 0 0\nvn 0 0 1\n").messages,
               "OBJ line 1 (\"f -1/1/1 1/1/1 1/1/1\"): position reference -1 has no entry before its line, "
-              "face skipped\n");
+              "face skipped\nOBJ: no faces read, the mesh is empty\n");
 }
 
 TEST(ObjParser, MissingTexCoordIsZeroAndMissingNormalIsTheTrianglesOwn) {
@@ -230,10 +230,14 @@ TEST(ObjParser, BadNumberKeepsItsPlaceWithZero) {
     EXPECT_EQ(p.mesh.vertices[18], 0.0f);
 }
 
-TEST(ObjParser, NoFacesGivesNoGeometry) {
+TEST(ObjParser, NoFacesGivesNoGeometryAndSaysSo) {
     const Parsed p = parse(kLists);
     EXPECT_TRUE(p.mesh.vertices.empty());
     EXPECT_TRUE(p.mesh.indices.empty());
+    EXPECT_EQ(p.messages, "OBJ: no faces read, the mesh is empty\n");
+    EXPECT_EQ(parse(kLists + "f 0/1/1 1/1/1 2/1/1\n").messages,
+              "OBJ line 9 (\"f 0/1/1 1/1/1 2/1/1\"): position reference 0 is outside 1..3, face skipped\n"
+              "OBJ: no faces read, the mesh is empty\n");
 }
 
 }  // namespace
