@@ -1,6 +1,7 @@
 #include "trees/l_system.h"
 
 #include <cctype>
+#include <string>
 
 #include "config/settings_text.h"
 #include "trees/tree_config_text.h"
@@ -64,16 +65,26 @@ LSystem::LSystem(const std::string& path, std::ostream& out) {
     TreeSettings settings;
     std::unordered_map<char, std::string> fileRules;
     // A rule whose predecessor is not one symbol makes the whole rule set suspect,
-    // so the default system is used instead.
+    // so the default system is used instead; the first such line is named.
     bool useDefaults = false;
-    const bool opened = scanTreeConfig(path, out, settings, [&](std::string_view pred, std::string_view prod) {
-        if (pred.size() != 1) {
+    std::string firstRefused;
+    const bool opened = scanTreeConfig(path, out, settings, [&](const TreeRuleLine& rule) {
+        if (rule.predecessor.size() != 1) {
+            if (!useDefaults) {
+                firstRefused = "line " + std::to_string(rule.number) + " (\"" + std::string(rule.text) +
+                               "\") was not read: the text before \"->\" (\"" + std::string(rule.predecessor) +
+                               "\") is not one symbol";
+            }
             useDefaults = true;
             return false;
         }
-        fileRules.insert_or_assign(pred.front(), withoutWhiteSpace(prod));
+        fileRules.insert_or_assign(rule.predecessor.front(), withoutWhiteSpace(rule.production));
         return true;
     });
+    if (!firstRefused.empty()) {
+        out << "The built-in tree is drawn instead of the tree config's rules: " << firstRefused << '.'
+            << std::endl;
+    }
     if (!opened) useDefaults = true;
 
     const auto start = settings.find("startingSymbol");

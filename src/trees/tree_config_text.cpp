@@ -8,7 +8,9 @@ bool scanTreeConfig(const std::string& path, std::ostream& out, TreeSettings& se
                     const TreeRuleHandler& onRule) {
     out << "Loading tree config." << std::endl;
     bool sawBadLine = false;
+    std::size_t lineNumber = 0;
     const bool opened = forEachLine(path, [&](std::string_view line) {
+        ++lineNumber;
         switch (classifyLine(line, /*rulesAllowed=*/true)) {
         case LineKind::Setting: {
             const auto [key, value] = splitAtFirst(line, "=");
@@ -17,7 +19,7 @@ bool scanTreeConfig(const std::string& path, std::ostream& out, TreeSettings& se
         }
         case LineKind::Rule: {
             const auto [predecessor, production] = splitAtFirst(line, "->");
-            if (!onRule(predecessor, production)) sawBadLine = true;
+            if (!onRule({lineNumber, line, predecessor, production})) sawBadLine = true;
             break;
         }
         case LineKind::Bad: sawBadLine = true; break;

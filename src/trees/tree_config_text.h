@@ -3,6 +3,7 @@
 // progress line, the scan that sorts lines into settings, rules and bad lines,
 // and the failure messages. Each reader runs its own scan and prints its own
 // messages, so a faulty file is reported once per reader.
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -19,9 +20,18 @@ inline constexpr std::string_view kTreeConfigBadLinesMessage =
 
 using TreeSettings = SettingsMap;
 
-// Called for every rule line with the text before and after the first "->".
-// Returns false when the rule is not acceptable; the line then counts as bad.
-using TreeRuleHandler = std::function<bool(std::string_view predecessor, std::string_view production)>;
+// One rule line: its number in the file (from 1), its text and the text before
+// and after the first "->".
+struct TreeRuleLine {
+    std::size_t number;
+    std::string_view text;
+    std::string_view predecessor;
+    std::string_view production;
+};
+
+// Called for every rule line. Returns false when the rule is not acceptable; the
+// line then counts as bad.
+using TreeRuleHandler = std::function<bool(const TreeRuleLine& rule)>;
 
 // Writes "Loading tree config.", reads every line of the file at path, stores
 // settings (a later key replaces an earlier one) and hands rules to onRule. After

@@ -8,7 +8,7 @@ namespace orv {
 TreeGeometry readTreeGeometry(const std::string& path, std::ostream& out) {
     TreeSettings settings;
     // Rules belong to the other reader, whatever their predecessor.
-    scanTreeConfig(path, out, settings, [](std::string_view, std::string_view) { return true; });
+    scanTreeConfig(path, out, settings, [](const TreeRuleLine&) { return true; });
 
     TreeGeometry g;
     convertSetting(settings, "scale_x", g.scaleX, parseLeadingFloat, out, kTreeConfigErrorPrefix);

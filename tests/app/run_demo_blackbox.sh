@@ -55,13 +55,26 @@ run_case() {
   rm -rf "$work"
 }
 
+# Why a run ended with a non-zero status: the sanitizers exit with 23 in the
+# tests (see the sanitizer test preset), GLFW's failures say why on stderr.
+failure_reason() {
+  local reason="exit status $status"
+  [ "$status" -eq 23 ] && reason="$reason (sanitizer report)"
+  [ "$status" -gt 128 ] && reason="$reason (signal $((status - 128)))"
+  local glfw
+  glfw=$(grep -m1 -E '^GLFW error|Sanitizer|runtime error' <<< "$err")
+  [ -n "$glfw" ] && reason="$reason: $glfw"
+  printf '%s' "$reason"
+}
+
 # run_normal_case NAME CONFIG: run_case, once more if the window and context
 # could not be had from the virtual display this time (seen once on a loaded
-# machine); a second failure stands.
+# machine, not reproduced since); a second failure stands. A sanitizer report is
+# never retried.
 run_normal_case() {
   run_case "$@"
-  if [ "$status" -ne 0 ] && ! grep -q '^OpenGL version: ' <<< "$out"; then
-    echo "[$1] start-up failed before the scene (output: ${out##*$'\n'}); trying once more"
+  if [ "$status" -ne 0 ] && [ "$status" -ne 23 ] && ! grep -q '^OpenGL version: ' <<< "$out"; then
+    echo "[$1] start-up failed before the scene ($(failure_reason); last output: ${out##*$'\n'}); trying once more"
     run_case "$@"
   fi
   [ "$status" -eq 0 ] || printf '[%s] stdout:\n%s\n' "$1" "$out" | head -n 40
@@ -80,7 +93,7 @@ expect_in_order() {
 }
 
 check_normal_run() {
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  [ "$status" -eq 0 ] || fail "$(failure_reason)"
   case "$out" in
     *$'\n\nAverage FPS: '[0-9]*) ;;
     *) fail "output does not end with a blank line and 'Average FPS: N' without line feed" ;;
@@ -121,14 +134,16 @@ check_normal_run
 grep -q '^Error' <<< "$out" && fail "unexpected error line"
 [ $failures -eq $before ] && passed=$((passed + 1))
 
-# (e) a window size no screen can take: the screen's size instead, said once.
-before=$failures
-run_normal_case "absurd window size" $'width=2147483647\nheight=2147483647\n'
-check_normal_run
-[ "$(first_lines 2)" = "Loading config.
-Window size 2147483647x2147483647 cannot be used (each side must be 1 to 8192); using the screen's 1920x1080 instead." ] ||
-  fail "first lines: $(first_lines 2)"
-[ $failures -eq $before ] && passed=$((passed + 1))
+# (e) window sizes no screen can take: the screen's size instead, said once.
+for size in 2147483647x2147483647 0x600 800x-5 40000x1080; do
+  before=$failures
+  run_normal_case "window size $size" "width=${size%x*}"$'\n'"height=${size#*x}"$'\n'
+  check_normal_run
+  [ "$(first_lines 2)" = "Loading config.
+Window size $size cannot be used (each side must be 1 to 8192); using the screen's 1920x1080 instead." ] ||
+    fail "first lines: $(first_lines 2)"
+  [ $failures -eq $before ] && passed=$((passed + 1))
+done
 
 # (d) no 4.6 core context without the Mesa override: a clean stop, non-zero,
 # and GLFW's reason on standard error.

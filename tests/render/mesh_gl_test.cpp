@@ -98,7 +98,8 @@ TEST(Mesh, FileWithoutFacesGetsEmptyBuffers) {
     const std::string path = fixture("no_faces.obj");
     testing::internal::CaptureStdout();
     const Mesh mesh(path.c_str());
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Loading .obj file from: " + path + "\nOBJ: no faces read, the mesh is empty\n");
     EXPECT_NE(mesh.vertexArray.get(), 0u);
     EXPECT_TRUE(glIsBuffer(mesh.vertexBuffer.get()));
     EXPECT_TRUE(glIsBuffer(mesh.indexBuffer.get()));

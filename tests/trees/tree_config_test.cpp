@@ -50,10 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"OwnRulesOnlyWithStartingSymbol", kXRules, "", "X", {{'X', "F[+X][-X]"}, {'F', "FF"}}, 3},
         RuleCase{"DefaultRulesWithoutStartingSymbol", "iterations=3\nX->F[+X][-X]\nF->FF\n", "", "B",
                  defaultTreeRules(), 3},
-        RuleCase{"TwoSymbolPredecessorFallsBackToDefaults", std::string(kXRules) + "A -> F F\n", kBadLines, "B",
-                 defaultTreeRules(), 3},
-        RuleCase{"EmptyPredecessorFallsBackToDefaults", std::string(kXRules) + "->F\n", kBadLines, "B",
-                 defaultTreeRules(), 3},
+        RuleCase{"TwoSymbolPredecessorFallsBackToDefaultsAndNamesTheLine",
+                 std::string(kXRules) + "tree\nA -> F F\n->F\n",
+                 std::string(kBadLines) +
+                     "The built-in tree is drawn instead of the tree config's rules: line 6 (\"A -> F F\") was not "
+                     "read: the text before \"->\" (\"A \") is not one symbol.\n",
+                 "B", defaultTreeRules(), 3},
+        RuleCase{"EmptyPredecessorFallsBackToDefaults", std::string(kXRules) + "->F\n",
+                 std::string(kBadLines) +
+                     "The built-in tree is drawn instead of the tree config's rules: line 5 (\"->F\") was not read: "
+                     "the text before \"->\" (\"\") is not one symbol.\n",
+                 "B", defaultTreeRules(), 3},
+        RuleCase{"SeveralBytePredecessorFallsBackToDefaults", "startingSymbol=\xE2\x88\xA7\n\xE2\x88\xA7->F\r\n",
+                 std::string(kBadLines) +
+                     "The built-in tree is drawn instead of the tree config's rules: line 2 (\"\xE2\x88\xA7->F\") "
+                     "was not read: the text before \"->\" (\"\xE2\x88\xA7\") is not one symbol.\n",
+                 "B", defaultTreeRules(), 9},
         RuleCase{"BlanksLeaveTheProduction", "startingSymbol=A\nA->F F [+F]\t\v\f\n", "", "A", {{'A', "FF[+F]"}}, 9},
         RuleCase{"SplitAtFirstArrow", "startingSymbol=A\nA->B->C\n", "", "A", {{'A', "B->C"}}, 9},
         RuleCase{"EqualsMakesASetting", "startingSymbol=A\nA=>F\n", "", "A", {}, 9},
