@@ -36,7 +36,8 @@ grep -q '\[' <<<"$out" && fail "progress bar written to a pipe"
 cmp -s "$work/out/bark_small.jpg" "$source_dir/data/textures/bark_small.jpg" || fail "bark texture not copied"
 
 if [ -n "${DISPLAY:-}" ]; then
-  (cd "$work" && "$tool" preview "$source_dir/data/treeconfig.txt" tree.png --size 320x240 --season green \
+  # A sanitizer build's preview keeps the GL driver loaded at exit (see the shim).
+  (cd "$work" && LD_PRELOAD="${ORVENNA_TOOL_PRELOAD:-${LD_PRELOAD:-}}" "$tool" preview "$source_dir/data/treeconfig.txt" tree.png --size 320x240 --season green \
       --data "$source_dir/data" >/dev/null) || fail "preview failed"
   # The corners show the background, the middle column the trunk or crown.
   python3 - "$work/tree.png" <<'PY' || fail "preview picture"
