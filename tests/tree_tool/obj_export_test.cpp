@@ -115,7 +115,8 @@ TEST(ObjExport, EmptyTreeIsAValidFile) {
     std::istringstream in(e.obj);
     std::ostringstream messages;
     EXPECT_TRUE(parseObj(in, messages).indices.empty());
-    EXPECT_EQ(messages.str(), "");
+    // Nothing wrong with the file; the reader only says it holds no face.
+    EXPECT_EQ(messages.str(), "OBJ: no faces read, the mesh is empty\n");
 }
 
 }  // namespace
