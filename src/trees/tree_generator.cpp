@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-
 namespace orv {
 
 namespace {
@@ -53,155 +52,195 @@ Mat4 TreeGenerator::treeToWorld() const {
     return modelMatrixFor({0.0f, treeYPos, 0.0f}, kTreeRotationDegrees, {treeScale, treeScale, treeScale});
 }
 
-void TreeGenerator::walk(std::vector<Mat4>& branchMatrices, std::vector<Mat4>& leafMatrices,
-                         std::string_view symbols, std::ostream& out) {
-    tally = WalkTally{};
+namespace {
+
+// One walk of the turtle over a tree string: the string is read symbol by
+// symbol, a segment or a leaf is placed where the turtle stands, turns, rolls
+// and the bracket stack move it. Separate from TreeGenerator so that each step
+// is a short function of its own.
+class TurtleWalk {
+public:
+    TurtleWalk(TreeGenerator& generator, std::vector<Mat4>& branchMatrices, std::vector<Mat4>& leafMatrices)
+        : g_(generator), branches_(branchMatrices), leaves_(leafMatrices),
+          segmentLimit_(asLevel(generator.trunkMaxSpawnLevel)), leafLevel_(asLevel(generator.leafSpawnLevel)),
+          radians_(generator.state.angle * kDegreesToRadians), c_(std::cos(radians_)), s_(std::sin(radians_)) {
+        for (std::uint64_t n = 0; n <= kKeptRuns; ++n) {
+            runCos_[n] = std::cos(static_cast<float>(n) * radians_);
+            runSin_[n] = std::sin(static_cast<float>(n) * radians_);
+        }
+    }
+
+    void walk(std::string_view symbols) {
+        reserveFor(branches_, symbols, 'F');
+        reserveFor(leaves_, symbols, 'L');
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            switch (symbols[i]) {
+            case 'F': placeSegment(i); break;
+            case 'f': step(); break;
+            case 'L': placeLeaf(i); break;
+            case '+': turnHeading(-s_); break;
+            case '-': turnHeading(s_); break;
+            case '&': turnBoth(s_); break;
+            case '^': turnBoth(-s_); break;
+            case '\\':
+            case '/': i = rollRun(symbols, i); break;
+            case '|': g_.state.heading = -g_.state.heading; break;
+            case '!': scaleWidth(g_.state.scaleFactor); break;
+            case '\'': scaleWidth(1.0f / g_.state.scaleFactor); break;
+            case '[': save(i); break;
+            case ']': restore(i); break;
+            default: break;
+            }
+        }
+    }
+
+    // What the walk's bounds left out, once each.
+    void report(std::ostream& out) const {
+        if (droppedSegments_ > 0) {
+            out << "Tree has more than " << g_.maxMatrices << " branch segments; " << droppedSegments_
+                << " of them were left out." << std::endl;
+        }
+        if (droppedLeaves_ > 0) {
+            out << "Tree has more than " << g_.maxMatrices << " leaves; " << droppedLeaves_
+                << " of them were left out." << std::endl;
+        }
+        if (stackOverflowed_) {
+            out << "Tree string nests \"[\" deeper than " << g_.maxStackDepth
+                << "; the deeper branches go on from where their inner branch ended." << std::endl;
+        }
+    }
+
+private:
+    // Rolls come in runs ("/////") about the heading; short runs are the common
+    // case, their cosines and sines are worked out once.
+    static constexpr std::uint64_t kKeptRuns = 16;
 
     // Each placeable symbol adds at most one matrix. Reserving that much up front
     // avoids copying the lists as they grow; pages that stay unused cost nothing.
-    const auto reserveFor = [&](std::vector<Mat4>& list, char symbol) {
+    void reserveFor(std::vector<Mat4>& list, std::string_view symbols, char symbol) const {
         const auto wanted = static_cast<std::size_t>(std::count(symbols.begin(), symbols.end(), symbol));
-        list.reserve(std::min(list.size() + wanted, std::max(list.size(), maxMatrices)));
-    };
-    reserveFor(branchMatrices, 'F');
-    reserveFor(leafMatrices, 'L');
+        list.reserve(std::min(list.size() + wanted, std::max(list.size(), g_.maxMatrices)));
+    }
 
-    const std::uint64_t segmentLimit = asLevel(trunkMaxSpawnLevel);
-    const std::uint64_t leafLevel = asLevel(leafSpawnLevel);
-    std::uint64_t droppedSegments = 0;
-    std::uint64_t droppedLeaves = 0;
-    bool stackOverflowed = false;
+    void step() {
+        g_.state.position += g_.state.stepSize * g_.state.heading;
+        ++g_.state.level;
+    }
+
+    void placeSegment(std::size_t i) {
+        TurtleState& state = g_.state;
+        if (state.level > segmentLimit_) {
+            ++g_.tally.segmentsPastTrunkLevel;
+            return;
+        }
+        if (branches_.size() < g_.maxMatrices) {
+            branches_.push_back(placed(state.position, state.heading, state.scale));
+        } else {
+            if (droppedSegments_ == 0) g_.tally.firstDroppedSegment = i;
+            ++droppedSegments_;
+        }
+        step();
+    }
+
+    void placeLeaf(std::size_t i) {
+        TurtleState& state = g_.state;
+        if (state.level < leafLevel_) {
+            ++g_.tally.leavesBelowLeafLevel;
+            return;
+        }
+        if (leaves_.size() < g_.maxMatrices) {
+            leaves_.push_back(placed(state.position, state.heading, {4.0f, 4.0f, 4.0f}));
+        } else {
+            if (droppedLeaves_ == 0) g_.tally.firstDroppedLeaf = i;
+            ++droppedLeaves_;
+        }
+        ++state.level;
+    }
 
     // No symbol changes the angle, so one cosine and sine serve the whole walk.
     // A turn about heading or left leaves that vector where it is (a rotation
     // keeps its axis), so only the other one is rotated.
-    const float radians = state.angle * kDegreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const auto turnHeading = [this, c](float sine) {
-        state.heading = rotated(state.heading, unit(state.left), c, sine);
-    };
-    const auto turnBoth = [this, c](float sine) {
+    void turnHeading(float sine) {
+        TurtleState& state = g_.state;
+        state.heading = rotated(state.heading, unit(state.left), c_, sine);
+    }
+
+    void turnBoth(float sine) {
+        TurtleState& state = g_.state;
         const Vec3 k = unit(cross(state.heading, state.left));
-        state.heading = rotated(state.heading, k, c, sine);
-        state.left = rotated(state.left, k, c, sine);
-    };
-    // Rolls come in runs ("/////") about the heading, which they do not move, so a
-    // run is one turn by its net angle. Short runs are the common case.
-    constexpr std::uint64_t kKeptRuns = 16;
-    std::array<float, kKeptRuns + 1> runCos{};
-    std::array<float, kKeptRuns + 1> runSin{};
-    for (std::uint64_t n = 0; n <= kKeptRuns; ++n) {
-        runCos[n] = std::cos(static_cast<float>(n) * radians);
-        runSin[n] = std::sin(static_cast<float>(n) * radians);
+        state.heading = rotated(state.heading, k, c_, sine);
+        state.left = rotated(state.left, k, c_, sine);
     }
-    const auto roll = [&](std::int64_t net) {
-        if (net == 0) return;
-        const std::uint64_t n = net < 0 ? 0 - static_cast<std::uint64_t>(net) : static_cast<std::uint64_t>(net);
-        const float runRadians = static_cast<float>(net) * radians;
-        const float rc = n <= kKeptRuns ? runCos[n] : std::cos(runRadians);
-        const float rs = n <= kKeptRuns ? (net < 0 ? -runSin[n] : runSin[n]) : std::sin(runRadians);
-        state.left = rotated(state.left, unit(state.heading), rc, rs);
-    };
 
-    for (std::size_t i = 0; i < symbols.size(); ++i) {
-        switch (symbols[i]) {
-        case 'F':
-            if (state.level > segmentLimit) {
-                ++tally.segmentsPastTrunkLevel;
-                break;
-            }
-            if (branchMatrices.size() < maxMatrices) {
-                branchMatrices.push_back(placed(state.position, state.heading, state.scale));
-            } else {
-                if (droppedSegments == 0) tally.firstDroppedSegment = i;
-                ++droppedSegments;
-            }
-            state.position += state.stepSize * state.heading;
-            ++state.level;
-            break;
-        case 'f':
-            state.position += state.stepSize * state.heading;
-            ++state.level;
-            break;
-        case 'L':
-            if (state.level < leafLevel) {
-                ++tally.leavesBelowLeafLevel;
-                break;
-            }
-            if (leafMatrices.size() < maxMatrices) {
-                leafMatrices.push_back(placed(state.position, state.heading, {4.0f, 4.0f, 4.0f}));
-            } else {
-                if (droppedLeaves == 0) tally.firstDroppedLeaf = i;
-                ++droppedLeaves;
-            }
-            ++state.level;
-            break;
-        case '+': turnHeading(-s); break;
-        case '-': turnHeading(s); break;
-        case '&': turnBoth(s); break;
-        case '^': turnBoth(-s); break;
-        case '\\':
-        case '/': {
-            std::int64_t net = 0;
-            for (; i < symbols.size() && (symbols[i] == '/' || symbols[i] == '\\'); ++i) {
-                net += symbols[i] == '/' ? 1 : -1;
-            }
-            --i;  // back onto the run's last symbol; the loop steps past it
-            roll(net);
-            break;
+    // A run of rolls about the heading, which they do not move, is one turn by
+    // its net angle. Returns the index of the run's last symbol.
+    std::size_t rollRun(std::string_view symbols, std::size_t i) {
+        std::int64_t net = 0;
+        for (; i < symbols.size() && (symbols[i] == '/' || symbols[i] == '\\'); ++i) {
+            net += symbols[i] == '/' ? 1 : -1;
         }
-        case '|':
-            state.heading = -state.heading;
-            break;
-        case '!':
-            state.scale.x *= state.scaleFactor;
-            state.scale.z *= state.scaleFactor;
-            break;
-        case '\'': {
-            const float thicker = 1.0f / state.scaleFactor;
-            state.scale.x *= thicker;
-            state.scale.z *= thicker;
-            break;
+        if (net != 0) {
+            const std::uint64_t n = net < 0 ? 0 - static_cast<std::uint64_t>(net) : static_cast<std::uint64_t>(net);
+            const float runRadians = static_cast<float>(net) * radians_;
+            const float rc = n <= kKeptRuns ? runCos_[n] : std::cos(runRadians);
+            const float rs = n <= kKeptRuns ? (net < 0 ? -runSin_[n] : runSin_[n]) : std::sin(runRadians);
+            g_.state.left = rotated(g_.state.left, unit(g_.state.heading), rc, rs);
         }
-        case '[':
-            if (stack.size() < maxStackDepth) {
-                stack.push_back(state);
-            } else {
-                if (!stackOverflowed) tally.firstUnsavedState = i;
-                ++unsavedStates;
-                stackOverflowed = true;
-            }
-            tally.deepestNesting = std::max<std::uint64_t>(tally.deepestNesting, stack.size() + unsavedStates);
-            break;
-        case ']':
-            // A "]" without its "[" has nothing to restore and is ignored.
-            if (unsavedStates > 0) {
-                --unsavedStates;
-            } else if (!stack.empty()) {
-                state = stack.back();
-                stack.pop_back();
-            } else {
-                if (tally.unmatchedCloses == 0) tally.firstUnmatchedClose = i;
-                ++tally.unmatchedCloses;
-            }
-            break;
-        default: break;
+        return i - 1;
+    }
+
+    void scaleWidth(float factor) {  // "!" thinner, "'" thicker
+        g_.state.scale.x *= factor;
+        g_.state.scale.z *= factor;
+    }
+
+    void save(std::size_t i) {
+        if (g_.stack.size() < g_.maxStackDepth) {
+            g_.stack.push_back(g_.state);
+        } else {
+            if (!stackOverflowed_) g_.tally.firstUnsavedState = i;
+            ++g_.unsavedStates;
+            stackOverflowed_ = true;
+        }
+        g_.tally.deepestNesting = std::max<std::uint64_t>(g_.tally.deepestNesting, g_.stack.size() + g_.unsavedStates);
+    }
+
+    // A "]" without its "[" has nothing to restore and is ignored.
+    void restore(std::size_t i) {
+        if (g_.unsavedStates > 0) {
+            --g_.unsavedStates;
+        } else if (!g_.stack.empty()) {
+            g_.state = g_.stack.back();
+            g_.stack.pop_back();
+        } else {
+            if (g_.tally.unmatchedCloses == 0) g_.tally.firstUnmatchedClose = i;
+            ++g_.tally.unmatchedCloses;
         }
     }
 
-    if (droppedSegments > 0) {
-        out << "Tree has more than " << maxMatrices << " branch segments; " << droppedSegments
-            << " of them were left out." << std::endl;
-    }
-    if (droppedLeaves > 0) {
-        out << "Tree has more than " << maxMatrices << " leaves; " << droppedLeaves
-            << " of them were left out." << std::endl;
-    }
-    if (stackOverflowed) {
-        out << "Tree string nests \"[\" deeper than " << maxStackDepth
-            << "; the deeper branches go on from where their inner branch ended." << std::endl;
-    }
+    TreeGenerator& g_;
+    std::vector<Mat4>& branches_;
+    std::vector<Mat4>& leaves_;
+    const std::uint64_t segmentLimit_;
+    const std::uint64_t leafLevel_;
+    const float radians_;
+    const float c_;
+    const float s_;
+    std::array<float, kKeptRuns + 1> runCos_{};
+    std::array<float, kKeptRuns + 1> runSin_{};
+    std::uint64_t droppedSegments_ = 0;
+    std::uint64_t droppedLeaves_ = 0;
+    bool stackOverflowed_ = false;
+};
+
+}  // namespace
+
+void TreeGenerator::walk(std::vector<Mat4>& branchMatrices, std::vector<Mat4>& leafMatrices,
+                         std::string_view symbols, std::ostream& out) {
+    tally = WalkTally{};
+    TurtleWalk turtle(*this, branchMatrices, leafMatrices);
+    turtle.walk(symbols);
+    turtle.report(out);
 }
 
 }  // namespace orv
