@@ -10,14 +10,7 @@ namespace orv {
 Image renderFrame(FrameLoop& loop, int width, int height) {
     const OffscreenTarget target(width, height);
     loop.frame(/*present=*/false);
-    Image image = readFramebuffer(width, height);
-    // The window shows the colour channels only. The alpha channel holds what
-    // the blended draws left there (a leaf's edge texel of coverage a leaves
-    // a² + (1 − a) over an opaque pixel), which no display shows; written into
-    // the PNG it would make the leaves' edges see-through, pale over a viewer's
-    // white background. The capture is the opaque frame the window shows.
-    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    return image;
+    return readFramebuffer(width, height);
 }
 
 Image captureMoment(FrameLoop& loop, FixedClock& clock, const Moment& moment, int width, int height) {

@@ -25,7 +25,7 @@ struct Image {
 Image renderFrame(FrameLoop& loop, int width, int height);
 
 // Reads the bound framebuffer's colour (width × height from the origin) into
-// an image, top row first.
+// an opaque image, top row first: the frame as the window shows it.
 Image readFramebuffer(int width, int height);
 
 // A moment of the timeline: scene time t, time e since the frame loop started,

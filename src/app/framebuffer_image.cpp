@@ -27,6 +27,12 @@ Image readFramebuffer(int width, int height) {
         std::memcpy(top, bottom, rowBytes);
         std::memcpy(bottom, row.data(), rowBytes);
     }
+    // The window shows the colour channels only. The alpha channel holds what
+    // the blended draws left there (a leaf's edge texel of coverage a leaves
+    // a² + (1 − a) over an opaque pixel), which no display shows; kept in a PNG
+    // it would make the leaves' edges see-through, pale over a viewer's white
+    // background. The image is the opaque frame the window shows.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }
 

@@ -58,10 +58,7 @@ Image drawTree(GrownTree& grown, const Bounds& world, const PreviewOptions& opti
     glClearColor(0.62f, 0.75f, 0.88f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     static_cast<Instance&>(*tree).draw(f.view, f.projection, lights);
-    Image image = readFramebuffer(options.width, options.height);
-    // Blending also blends alpha; the picture is opaque.
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    return image;
+    return readFramebuffer(options.width, options.height);
 }
 
 }  // namespace
