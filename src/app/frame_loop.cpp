@@ -48,10 +48,14 @@ void FrameLoop::frame(bool present) {
     projectionMatrix = camera_.projection;
     const TimelineValues timeline = applyTimeline(t);
 
-    if (scene.skybox) scene.skybox->draw(view, timeline.skyMix);
+    if (scene.skybox) {
+        const ScopedPass measured(probe_, Pass::Sky);
+        scene.skybox->draw(view, timeline.skyMix);
+    }
 
     const float e = static_cast<float>(clock_.seconds() - static_cast<double>(startTime_));
     if (fireworksRunAt(e)) {
+        const ScopedPass measured(probe_, Pass::FireworksUpdate);
         for (Fireworks* system : {fireworks1, fireworks2, fireworks3, fireworks4}) {
             if (system) system->update(dt, t);
         }
@@ -60,6 +64,7 @@ void FrameLoop::frame(bool present) {
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
     {
+        const ScopedPass measured(probe_, Pass::Fireworks);
         // The fireworks receive their own, identical computation of the view.
         const Mat4 fireworksView = lookAt(camera_.position, camera_.front, camera_.up);
         const auto width = static_cast<float>(window_.framebufferWidth);
@@ -70,17 +75,24 @@ void FrameLoop::frame(bool present) {
     }
     glEnable(GL_DEPTH_TEST);
 
-    if (scene.sphereInstance) scene.sphereInstance->draw(view, projectionMatrix, scene.sceneLights);
+    if (scene.sphereInstance) {
+        const ScopedPass measured(probe_, Pass::Sphere);
+        scene.sphereInstance->draw(view, projectionMatrix, scene.sceneLights);
+    }
 
     // Tree: the leaf texture turns from blossom to green once after leafSwitch + 2 s,
     // then the branch and leaf passes.
+    if (scene.mainTree) scene.mainTree->passProbe = probe_;
     if (scene.mainTree) drawMainTree(scene, scene.greenLeafTexture, t, view, scene.sceneLights);
 
-    if (fallingLeavesRunAt(e)) updateFallingLeaves(dt);
+    {
+        const ScopedPass measured(probe_, Pass::FallingLeaves);
+        if (fallingLeavesRunAt(e)) updateFallingLeaves(dt);
 
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_TEST);
-    drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_DEPTH_TEST);
+        drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights);
+    }
 
     if (present) glfwSwapBuffers(window_.window);
     previousTime_ = t;

@@ -7,6 +7,7 @@
 #include "app/timeline.h"
 #include "app/window_state.h"
 #include "camera/demo_sequence.h"
+#include "render/pass_probe.h"
 
 namespace orv {
 
@@ -22,6 +23,9 @@ public:
     // While the scripted flight is active it moves the camera instead of the
     // free-fly step; F1 toggles it.
     void setDemo(DemoSequence* demo) { demo_ = demo; }
+
+    // Brackets each draw pass of the following frames; null for none.
+    void setPassProbe(PassProbe* probe) { probe_ = probe; }
 
     // Takes the start time from the clock; event windows count from it.
     void takeStartTime();
@@ -49,6 +53,7 @@ private:
     Clock& clock_;
     std::ostream& out_;
     DemoSequence* demo_ = nullptr;
+    PassProbe* probe_ = nullptr;
     DemoToggle demoToggle_;
     float startTime_ = 0.0f;
     float previousTime_ = 0.0f;

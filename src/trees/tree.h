@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render/instance.h"
+#include "render/pass_probe.h"
 
 namespace orv {
 
@@ -16,6 +17,7 @@ struct Tree : Instance {
     std::shared_ptr<Shader> leafShader;
     std::vector<Mat4> branchMatrices;
     std::vector<Mat4> leafMatrices;
+    PassProbe* passProbe = nullptr;  // measures the two passes; none in the demo
 
     Tree(Vec3 pos, Vec3 rot, Vec3 scl, std::shared_ptr<Mesh> branchMesh, std::shared_ptr<Mesh> leafMeshRef,
          std::shared_ptr<Shader> branchShader, std::shared_ptr<Shader> leafShaderRef,

@@ -69,10 +69,14 @@ void Tree::draw(Mat4 view, Mat4 projection, std::shared_ptr<LightCollection> lig
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
-    drawPass(shader, material, *mesh, branchMatrices, m, lights);
+    {
+        const ScopedPass measured(passProbe, Pass::Branches);
+        drawPass(shader, material, *mesh, branchMatrices, m, lights);
+    }
 
     // Leaves are single quads seen from both sides.
     glDisable(GL_CULL_FACE);
+    const ScopedPass measured(passProbe, Pass::Leaves);
     drawPass(leafShader, leafMaterial, *leafMesh, leafMatrices, m, lights);
     // Depth test and blending stay on; the leaf program stays current.
 }

@@ -1,0 +1,285 @@
+// bench_frame: what one frame of the demo costs at a moment of the timeline,
+// pass by pass, seen from where the scripted flight has taken the camera by
+// then. Run it in the demo's data folder, like the demo; it performs the
+// demo's start-up on a hidden window and renders into an offscreen target.
+//
+//   bench_frame [--t SECONDS] [--frames N] [--size WxH] [--out FILE.png]
+//
+// For each pass (sky, fireworks update and draw, sphere, branches, leaves,
+// falling leaves) it prints the GPU time from timer queries and the fragment
+// shader invocations from pipeline-statistics queries, averaged over N frames
+// at the same moment; then the whole frame (GPU time between two timestamps,
+// and wall time to glFinish), and the heap allocations the frame loop makes.
+// Fragment counts do not depend on the machine; times do, so compare builds
+// in one run (bench/frame_compare.sh) rather than against old figures.
+//
+// Before the measured frames the loop runs the frames that build up the
+// effects: the falling leaves from e = 7, and for a moment in the fireworks
+// window the whole window so far, 1/15 s apart.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/frame_capture.h"
+#include "app/frame_loop.h"
+#include "app/globals.h"
+#include "app/scene_build.h"
+#include "app/timeline.h"
+#include "app/window.h"
+#include "camera/demo_sequence.h"
+#include "config/config.h"
+#include "render/offscreen_target.h"
+#include "render/pass_probe.h"
+
+// Every heap allocation of the process is counted, so the measured frames can
+// show that the loop allocates nothing once it runs.
+namespace {
+std::atomic<std::uint64_t> heapAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace orv;
+
+constexpr std::size_t kPasses = kPassNames.size();
+
+// One timer and one fragment-count query per pass, reused every frame.
+class QueryProbe final : public PassProbe {
+public:
+    QueryProbe() {
+        glGenQueries(kPasses, timers_.data());
+        glGenQueries(kPasses, fragments_.data());
+        glGenQueries(2, frameStamps_.data());
+    }
+    ~QueryProbe() {
+        glDeleteQueries(kPasses, timers_.data());
+        glDeleteQueries(kPasses, fragments_.data());
+        glDeleteQueries(2, frameStamps_.data());
+    }
+    QueryProbe(const QueryProbe&) = delete;
+    QueryProbe& operator=(const QueryProbe&) = delete;
+
+    // Each pass is fenced with glFinish: a software driver does much of a
+    // draw's work (vertices, binning) on the calling thread, outside what its
+    // timer queries see, so the wall time between fences is the honest cost.
+    void begin(Pass pass) override {
+        const auto i = static_cast<std::size_t>(pass);
+        glFinish();
+        passStart_ = std::chrono::steady_clock::now();
+        glBeginQuery(GL_TIME_ELAPSED, timers_[i]);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, fragments_[i]);
+    }
+    void end(Pass pass) override {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+        glEndQuery(GL_TIME_ELAPSED);
+        glFinish();
+        const auto i = static_cast<std::size_t>(pass);
+        wallMs[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart_).count();
+        ran_[i] = true;
+    }
+
+    void frameBegins() {
+        ran_.fill(false);
+        glQueryCounter(frameStamps_[0], GL_TIMESTAMP);
+    }
+    void frameEnds() {
+        glQueryCounter(frameStamps_[1], GL_TIMESTAMP);
+        for (std::size_t i = 0; i < kPasses; ++i) {
+            if (!ran_[i]) continue;
+            GLuint64 nanoseconds = 0;
+            GLuint64 count = 0;
+            glGetQueryObjectui64v(timers_[i], GL_QUERY_RESULT, &nanoseconds);
+            glGetQueryObjectui64v(fragments_[i], GL_QUERY_RESULT, &count);
+            gpuMs[i] += static_cast<double>(nanoseconds) * 1e-6;
+            fragments[i] += static_cast<double>(count);
+            ++frames[i];
+        }
+        GLuint64 start = 0;
+        GLuint64 stop = 0;
+        glGetQueryObjectui64v(frameStamps_[0], GL_QUERY_RESULT, &start);
+        glGetQueryObjectui64v(frameStamps_[1], GL_QUERY_RESULT, &stop);
+        frameGpuMs += static_cast<double>(stop - start) * 1e-6;
+    }
+
+    std::array<double, kPasses> gpuMs{};
+    std::array<double, kPasses> wallMs{};
+    std::array<double, kPasses> fragments{};
+    std::array<int, kPasses> frames{};
+    double frameGpuMs = 0.0;
+
+private:
+    std::array<GLuint, kPasses> timers_{};
+    std::array<GLuint, kPasses> fragments_{};
+    std::array<GLuint, 2> frameStamps_{};
+    std::array<bool, kPasses> ran_{};
+    std::chrono::steady_clock::time_point passStart_;
+};
+
+struct Options {
+    double t = 10.0;
+    int frames = 8;
+    int width = 1280;
+    int height = 720;
+    std::string out;
+};
+
+bool parseInt(std::string_view text, int low, int high, int& value) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view flag = argv[i];
+        const std::string_view value = argv[i + 1];
+        bool ok = false;
+        if (flag == "--t") {
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), o.t);
+            ok = ec == std::errc{} && end == value.data() + value.size() && o.t >= 0.0 && o.t <= 600.0;
+        } else if (flag == "--frames") {
+            ok = parseInt(value, 1, 1000, o.frames);
+        } else if (flag == "--size") {
+            const auto x = value.find('x');
+            ok = x != std::string_view::npos && parseInt(value.substr(0, x), 1, 8192, o.width) &&
+                 parseInt(value.substr(x + 1), 1, 8192, o.height);
+        } else if (flag == "--out") {
+            o.out = std::string(value);
+            ok = true;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "bench_frame: bad option or value: %s %s\n", argv[i], argv[i + 1]);
+            return std::nullopt;
+        }
+    }
+    if (argc % 2 == 0) {
+        std::fprintf(stderr, "bench_frame: missing value after %s\n", argv[argc - 1]);
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parse(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: bench_frame [--t SECONDS] [--frames N] [--size WxH] [--out FILE.png]\n");
+        return 2;
+    }
+
+    reportGlfwErrors();
+    if (!glfwInit()) {
+        std::fprintf(stderr, "Error Initializing GLFW\n");
+        return EXIT_FAILURE;
+    }
+    requestCoreContext();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    windowState.window = glfwCreateWindow(64, 64, "Orvenna frame benchmark", nullptr, nullptr);
+    if (!windowState.window) {
+        std::fprintf(stderr, "Error creating GLFW window!\n");
+        glfwTerminate();
+        return EXIT_FAILURE;
+    }
+    glfwMakeContextCurrent(windowState.window);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) {
+        std::fprintf(stderr, "GL entry points could not be loaded\n");
+        glfwTerminate();
+        return EXIT_FAILURE;
+    }
+    glEnable(GL_DEPTH_TEST);
+    windowState.framebufferWidth = options->width;
+    windowState.framebufferHeight = options->height;
+
+    // The effects build up over the frames before the moment: all of the
+    // fireworks window so far, otherwise a few frames.
+    const double t = options->t;
+    constexpr double kStep = 1.0 / 15.0;
+    const int warmupFrames = fireworksRunAt(static_cast<float>(t)) ? static_cast<int>((t - kFireworksFrom) / kStep) : 2;
+
+    // The scripted flight from the start, with its wall clock simulated: it
+    // reaches the moment's pose at the end of the warm-up frames.
+    camera = Camera{};
+    camera.updateVectors();
+    std::int64_t flightTicks = 0;
+    DemoSequence flight(camera, [&flightTicks] { return flightTicks; });
+    flight.start();
+    constexpr float kFlightStep = 1.0f / 60.0f;
+    for (double s = 0.0; s < t - warmupFrames * kStep && flight.active; s += kFlightStep) {
+        flightTicks += static_cast<std::int64_t>(kFlightStep * 1e7f);
+        flight.step(kFlightStep);
+    }
+    camera.projection = projectionFor(config, options->width, options->height);
+
+    FixedClock clock(0.0);
+    buildScene(clock);
+    FrameLoop loop(config, windowState, camera, clock);
+    loop.setDemo(&flight);
+    captureMoment(loop, clock, Moment{t, t, warmupFrames, kStep}, options->width, options->height);
+
+    // The measured frames: the same moment again, so every frame shows the same.
+    const OffscreenTarget target(options->width, options->height);
+    QueryProbe probe;
+    loop.setPassProbe(&probe);
+    double wallMs = 0.0;
+    std::uint64_t allocations = 0;
+    for (int k = 0; k < options->frames; ++k) {
+        probe.frameBegins();
+        const std::uint64_t allocationsBefore = heapAllocations.load();
+        const auto start = std::chrono::steady_clock::now();
+        loop.frame(/*present=*/false);
+        glFinish();
+        wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        allocations += heapAllocations.load() - allocationsBefore;
+        probe.frameEnds();
+    }
+    loop.setPassProbe(nullptr);
+
+    const double n = options->frames;
+    std::printf("\nmoment t=%.1f size=%dx%d frames=%d\n", t, options->width, options->height, options->frames);
+    std::printf("%-18s %10s %10s %14s\n", "pass", "wall ms", "gpu ms", "fragments");
+    double fragmentTotal = 0.0;
+    for (std::size_t i = 0; i < kPasses; ++i) {
+        if (probe.frames[i] == 0) continue;
+        const double runs = probe.frames[i];
+        std::printf("%-18s %10.2f %10.2f %14.0f\n", std::string(kPassNames[i]).c_str(), probe.wallMs[i] / runs,
+                    probe.gpuMs[i] / runs, probe.fragments[i] / runs);
+        fragmentTotal += probe.fragments[i] / runs;
+    }
+    std::printf("%-18s %10.2f %10.2f %14.0f\n", "frame", wallMs / n, probe.frameGpuMs / n, fragmentTotal);
+    std::printf("%-18s %10.1f\n", "heap allocations", static_cast<double>(allocations) / n);
+
+    bool written = true;
+    if (!options->out.empty()) written = writePng(readFramebuffer(options->width, options->height), options->out);
+
+    scene.release();
+    glfwDestroyWindow(windowState.window);
+    glfwTerminate();
+    return written ? EXIT_SUCCESS : EXIT_FAILURE;
+}
