@@ -1,6 +1,6 @@
 #include "render/light.h"
 
-#include <string>
+#include <cstdio>
 
 #include "render/shader.h"
 #include "render/uniforms.h"
@@ -12,15 +12,20 @@ void LightCollection::upload(std::shared_ptr<Shader> shader) const {
     setUniform(program, "light_amount", static_cast<std::int32_t>(lights.size()));
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const Light& light = *lights[i];
-        const std::string prefix = "light_group[" + std::to_string(i);
-        setUniform(program, prefix + "].ambient", light.ambient);
-        setUniform(program, prefix + "].diffuse", light.diffuse);
-        setUniform(program, prefix + "].specular", light.specular);
-        setUniform(program, prefix + "].position", light.position);
-        setUniform(program, prefix + "].spot_direction", light.spot_direction);
-        setUniform(program, prefix + "].spot_cos_cutoff", light.spot_cos_cutoff);
-        setUniform(program, prefix + "].spot_exponent", light.spot_exponent);
-        setUniform(program, prefix + "].light_type", light.light_type);
+        // Names built on the stack: the upload runs several times a frame.
+        char name[48];
+        const auto field = [&](const char* member) {
+            std::snprintf(name, sizeof name, "light_group[%u].%s", static_cast<unsigned>(i), member);
+            return name;
+        };
+        setUniform(program, field("ambient"), light.ambient);
+        setUniform(program, field("diffuse"), light.diffuse);
+        setUniform(program, field("specular"), light.specular);
+        setUniform(program, field("position"), light.position);
+        setUniform(program, field("spot_direction"), light.spot_direction);
+        setUniform(program, field("spot_cos_cutoff"), light.spot_cos_cutoff);
+        setUniform(program, field("spot_exponent"), light.spot_exponent);
+        setUniform(program, field("light_type"), light.light_type);
     }
 }
 
