@@ -1,6 +1,14 @@
 #version 460 core
 // A square of ParticleSize in normalised device units (2 = the screen height),
 // the same on screen at any distance, shrinking as the particle fades.
+//
+// Each spark is cut to the disc where it still changes the picture: the
+// fragment stage adds at most (kGlow·max(rgb) + kCore)·a·f² at radius r (f =
+// 1 − r², r = 1 at the square's edge), and an addition below half a step of
+// an 8-bit channel rounds away in the blend. Beyond that radius the square is
+// not drawn; a spark whose centre is already below it is not drawn at all.
+// Most sparks are faint, so this spares most of the rasteriser's work and
+// changes no pixel.
 layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 
@@ -12,21 +20,27 @@ in vec4 vColour[];
 out vec4 gColour;
 out vec2 gCorner;
 
+const float kGlow = 0.18;  // as in fireworks.frag
+const float kCore = 0.08;
+const float kHalfStep = 0.5 / 255.0;
+
 void main() {
     vec4 colour = vColour[0];
-    if (colour.a <= 0.03) return;  // too faint to see: spare the rasteriser
+    float peak = (kGlow * max(colour.r, max(colour.g, colour.b)) + kCore) * colour.a;
+    if (colour.a <= 0.03 || peak <= kHalfStep) return;  // too faint to see
+    float reach = sqrt(1.0 - sqrt(kHalfStep / peak));  // radius where f² = kHalfStep / peak
     vec4 centre = ProjectionMatrix * gl_in[0].gl_Position;
     if (centre.w <= 0.0) return;  // behind the eye
     if (any(greaterThan(abs(centre.xy), vec2(1.05 * centre.w)))) return;  // off screen
 
     float aspect = screenDimensions.y / max(screenDimensions.x, 1.0);
     float half_size = 0.5 * ParticleSize * (0.35 + 0.65 * colour.a) * centre.w;
-    vec2 extent = vec2(half_size * aspect, half_size);
+    vec2 extent = vec2(half_size * aspect, half_size) * reach;
     const vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
     for (int k = 0; k < 4; ++k) {
         gl_Position = centre + vec4(corners[k] * extent, 0.0, 0.0);
         gColour = colour;
-        gCorner = corners[k];
+        gCorner = corners[k] * reach;
         EmitVertex();
     }
     EndPrimitive();
