@@ -7,8 +7,8 @@
 // 1 − r², r = 1 at the square's edge), and an addition below half a step of
 // an 8-bit channel rounds away in the blend. Beyond that radius the square is
 // not drawn; a spark whose centre is already below it is not drawn at all.
-// Most sparks are faint, so this spares most of the rasteriser's work and
-// changes no pixel.
+// The picture stays the same but for the last bit of rounding at a few
+// pixels (the cut squares' edges give other interpolation set-ups).
 layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 

@@ -19,6 +19,7 @@
 #include "app/frame_loop.h"
 #include "app/globals.h"
 #include "app/scene_build.h"
+#include "render/offscreen_target.h"
 #include "config/config.h"
 #include "support/gl_test_environment.h"
 
@@ -352,6 +353,79 @@ TEST(FireworksFailures, BrokenShadersAreReportedAndTheSystemStaysDarkWithoutGlEr
     EXPECT_EQ(f->activeCount, 0u) << "nothing computes without a compute program";
     f->draw(Mat4::identity(), Mat4::identity(), 64, 64);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    glActiveTexture(GL_TEXTURE0);
+    std::filesystem::remove_all(folder);
+}
+
+// Sparks are cut to where they still add half a step of an 8-bit channel, and
+// the faintest are not drawn at all: the same bursts drawn with sparks cut and
+// with every square whole give the same pixels, both while the bursts open
+// and while they fade.
+TEST(FireworksDraw, CuttingTheSparksToWhatShowsChangesNoPixel) {
+    const auto folder = std::filesystem::temp_directory_path() / "orvenna_fireworks_whole_sparks";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "shaders");
+    const auto data = std::filesystem::path(ORVENNA_DATA_DIR) / "shaders";
+    for (const char* name : {"fireworks.vert", "fireworks.frag", "FireworkParticles.comp"}) {
+        std::filesystem::copy_file(data / name, folder / "shaders" / name);
+    }
+    std::string geometry;
+    {
+        std::ifstream in(data / "fireworks.geo");
+        std::stringstream text;
+        text << in.rdbuf();
+        geometry = text.str();
+    }
+    const auto replace = [&geometry](const std::string& from, const std::string& to) {
+        const auto at = geometry.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        geometry.replace(at, from.size(), to);
+    };
+    replace("float reach = sqrt(", "float reach = 1.0; float unusedReach = sqrt(");
+    replace("|| peak <= kHalfStep", "|| peak < 0.0");
+    std::ofstream(folder / "shaders" / "fireworks.geo") << geometry;
+
+    auto cut = makeSystem(20000);
+    auto whole = makeSystem(1000, folder);
+    cut->launchMover.reset();
+    cut->launchPosition = {0.0f, 0.0f, -10.0f};
+    quietUpdate(*cut, 0.2f);
+    cut->launching = false;
+    quietUpdate(*cut, 3.0f);  // bursts
+    const Record star = readRecords(cut->positionArrays[0].get(), 1)[0];
+    const Mat4 view = lookAt(Vec3{star.x, star.y, star.z} + Vec3{0, 0, 12}, {0, 0, -1}, {0, 1, 0});
+    const Mat4 projection = perspective(60.0f * kDegreesToRadians, 1.0f, 0.1f, 100.0f);
+
+    constexpr int kSize = 160;
+    const OffscreenTarget target(kSize, kSize);
+    const auto render = [&] {
+        glClearColor(0.05f, 0.05f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        cut->draw(view, projection, kSize, kSize);
+        return readFramebuffer(kSize, kSize).rgba;
+    };
+    for (const float step : {1.0f, 1.3f}) {  // opened; then fading
+        quietUpdate(*cut, step);
+        const auto withCut = render();
+        std::swap(cut->renderProgram, whole->renderProgram);
+        const auto withWholeSquares = render();
+        std::swap(cut->renderProgram, whole->renderProgram);
+        const auto lit = std::count_if(withCut.begin(), withCut.end(), [](std::uint8_t c) { return c > 40; });
+        EXPECT_GT(lit, 200) << "the bursts show";
+        // The same pixels, but for rounding: the cut square's edges give the
+        // rasteriser other interpolation set-ups, whose last bits may tip a
+        // channel that sits on a half step to the next level.
+        int changed = 0;
+        int largest = 0;
+        for (std::size_t i = 0; i < withCut.size(); ++i) {
+            const int difference = std::abs(int{withCut[i]} - int{withWholeSquares[i]});
+            changed += difference > 0 ? 1 : 0;
+            largest = std::max(largest, difference);
+        }
+        EXPECT_LE(largest, 1) << "after " << step << " s more";
+        EXPECT_LE(changed, static_cast<int>(withCut.size()) / 100) << "after " << step << " s more";
+    }
     glActiveTexture(GL_TEXTURE0);
     std::filesystem::remove_all(folder);
 }
