@@ -46,6 +46,8 @@
 // show that the loop allocates nothing once it runs.
 namespace {
 std::atomic<std::uint64_t> heapAllocations{0};
+// As early as the program can read a clock: before main, after the loader.
+const auto processStart = std::chrono::steady_clock::now();
 }
 
 void* operator new(std::size_t size) {
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
         glfwTerminate();
         return EXIT_FAILURE;
     }
+    const auto contextReady = std::chrono::steady_clock::now();
     glEnable(GL_DEPTH_TEST);
     windowState.framebufferWidth = options->width;
     windowState.framebufferHeight = options->height;
@@ -239,6 +242,8 @@ int main(int argc, char** argv) {
 
     FixedClock clock(0.0);
     buildScene(clock);
+    glFinish();
+    const auto sceneBuilt = std::chrono::steady_clock::now();
     FrameLoop loop(config, windowState, camera, clock);
     loop.setDemo(&flight);
     captureMoment(loop, clock, Moment{t, t, warmupFrames, kStep}, options->width, options->height);
@@ -274,6 +279,9 @@ int main(int argc, char** argv) {
     }
     std::printf("%-18s %10.2f %10.2f %14.0f\n", "frame", wallMs / n, probe.frameGpuMs / n, fragmentTotal);
     std::printf("%-18s %10.1f\n", "heap allocations", static_cast<double>(allocations) / n);
+    const auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
+    std::printf("start-up ms: window and context %.0f, scene %.0f, then a frame as above\n",
+                ms(processStart, contextReady), ms(contextReady, sceneBuilt));
 
     bool written = true;
     if (!options->out.empty()) written = writePng(readFramebuffer(options->width, options->height), options->out);
