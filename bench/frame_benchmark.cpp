@@ -17,7 +17,6 @@
 // effects: the falling leaves from e = 7, and for a moment in the fireworks
 // window the whole window so far, 1/15 s apart.
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <array>
 #include <atomic>
@@ -26,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <new>
 #include <optional>
 #include <string>
@@ -195,24 +195,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    reportGlfwErrors();
-    if (!glfwInit()) {
-        std::fprintf(stderr, "Error Initializing GLFW\n");
-        return EXIT_FAILURE;
-    }
-    requestCoreContext();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    windowState.window = glfwCreateWindow(64, 64, "Orvenna frame benchmark", nullptr, nullptr);
-    if (!windowState.window) {
-        std::fprintf(stderr, "Error creating GLFW window!\n");
-        glfwTerminate();
-        return EXIT_FAILURE;
-    }
-    glfwMakeContextCurrent(windowState.window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "GL entry points could not be loaded\n");
-        glfwTerminate();
+    if (!openHiddenWindow(windowState, 64, 64, "Orvenna frame benchmark", std::cerr)) {
+        std::cerr << '\n';
         return EXIT_FAILURE;
     }
     const auto contextReady = std::chrono::steady_clock::now();
@@ -287,7 +271,6 @@ int main(int argc, char** argv) {
     if (!options->out.empty()) written = writePng(readFramebuffer(options->width, options->height), options->out);
 
     scene.release();
-    glfwDestroyWindow(windowState.window);
-    glfwTerminate();
+    closeWindow(windowState);
     return written ? EXIT_SUCCESS : EXIT_FAILURE;
 }

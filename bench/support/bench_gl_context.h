@@ -5,7 +5,7 @@
 //   MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460
 #include <memory>
 
-struct GLFWwindow;
+#include "app/window_state.h"
 
 namespace orv {
 class OffscreenTarget;
@@ -24,7 +24,7 @@ public:
     bool ok() const { return target_ != nullptr; }
 
 private:
-    GLFWwindow* window_ = nullptr;
+    WindowState window_;
     std::unique_ptr<OffscreenTarget> target_;  // released before the window
 };
 

@@ -28,47 +28,76 @@ WindowSize screenSize(GLFWmonitor* monitor) {
     return {mode->width, mode->height};
 }
 
-}  // namespace
-
-void reportGlfwErrors() { glfwSetErrorCallback(printGlfwError); }
-
-bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
-    reportGlfwErrors();
+// Starts GLFW with the hints of the system's context set for the next window.
+bool startGlfw(std::ostream& out) {
+    glfwSetErrorCallback(printGlfwError);
     if (!glfwInit()) {
         out << "Error Initializing GLFW" << std::flush;
         glfwTerminate();
         return false;
     }
-    requestCoreContext();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 6);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    return true;
+}
 
-    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-    const WindowSize size = usableWindowSize({cfg.width, cfg.height}, screenSize(monitor), out);
-    state.width = size.width;
-    state.height = size.height;
-    state.window = glfwCreateWindow(size.width, size.height, "Orvenna", monitor, nullptr);
+// Keeps the window the last call to glfwCreateWindow returned, with its size.
+bool keepCreatedWindow(WindowState& state, GLFWwindow* window, std::ostream& out) {
+    state.window = window;
     if (!state.window) {
         out << "Error creating GLFW window!" << std::flush;
         glfwTerminate();
         return false;
     }
     glfwGetFramebufferSize(state.window, &state.framebufferWidth, &state.framebufferHeight);
-    glfwMakeContextCurrent(state.window);
-    glfwSetKeyCallback(state.window, keyCallback);
-    glfwSetCursorPosCallback(state.window, cursorPositionCallback);
-    glfwSetInputMode(state.window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    return true;
+}
 
+// Makes the window's context current and loads the GL entry points.
+bool loadGl(WindowState& state, std::ostream& out) {
+    glfwMakeContextCurrent(state.window);
     glewExperimental = GL_TRUE;
     if (const GLenum error = glewInit(); error != GLEW_OK) {
         out << "Error: " << reinterpret_cast<const char*>(glewGetErrorString(error)) << std::flush;
-        glfwDestroyWindow(state.window);
-        state.window = nullptr;
-        glfwTerminate();
+        closeWindow(state);
         return false;
     }
+    glGetError();  // GLEW's probing can leave an error flag behind
+    return true;
+}
+
+}  // namespace
+
+bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
+    if (!startGlfw(out)) return false;
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const WindowSize size = usableWindowSize({cfg.width, cfg.height}, screenSize(monitor), out);
+    state.width = size.width;
+    state.height = size.height;
+    if (!keepCreatedWindow(state, glfwCreateWindow(size.width, size.height, "Orvenna", monitor, nullptr), out) ||
+        !loadGl(state, out)) {
+        return false;
+    }
+    glfwSetKeyCallback(state.window, keyCallback);
+    glfwSetCursorPosCallback(state.window, cursorPositionCallback);
+    glfwSetInputMode(state.window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
     glEnable(GL_DEPTH_TEST);
     glViewport(0, 0, state.framebufferWidth, state.framebufferHeight);
     glfwSetWindowUserPointer(state.window, &state);
     return true;
+}
+
+bool openHiddenWindow(WindowState& state, int width, int height, const char* title, std::ostream& out,
+                      bool debugContext) {
+    if (!startGlfw(out)) return false;
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, debugContext ? GLFW_TRUE : GLFW_FALSE);
+    state.width = width;
+    state.height = height;
+    return keepCreatedWindow(state, glfwCreateWindow(width, height, title, nullptr, nullptr), out) &&
+           loadGl(state, out);
 }
 
 void closeWindow(WindowState& state) {

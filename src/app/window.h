@@ -7,18 +7,22 @@ namespace orv {
 
 struct Config;
 
-// Opens the full-screen 4.6 core window on the primary monitor with its current
-// context (at the configured size, or the screen's when that size is unusable), installs the input callbacks, loads the GL entry points and sets the
-// viewport. On failure writes the failure's message to out (no line feed),
-// releases what exists and returns false.
+// Every window the system opens has the OpenGL 4.6 core, forward-compatible
+// context, and GLFW prints the description of each of its errors on standard
+// error. Both openers write the failure's message to out (no line feed), release
+// what exists and return false when there is no such window.
+
+// Opens the full-screen window on the primary monitor with its current context
+// (at the configured size, or the screen's when that size is unusable), installs
+// the input callbacks, loads the GL entry points and sets the viewport.
 bool openWindow(WindowState& state, const Config& config, std::ostream& out);
 
-// Has GLFW print the description of each of its errors on standard error.
-void reportGlfwErrors();
-
-// Asks GLFW for the OpenGL 4.6 core, forward-compatible context of every window
-// the system opens (the demo's, the capture tool's, the GL tests').
-void requestCoreContext();
+// Opens a hidden width × height window with its current context and the GL
+// entry points loaded: the set-up of the programs that draw only offscreen (the
+// capture and tree tools, the GL tests, the benchmarks). debugContext asks for a
+// debug context, whose debug output reports every GL error as it happens.
+bool openHiddenWindow(WindowState& state, int width, int height, const char* title, std::ostream& out,
+                      bool debugContext = false);
 
 // Destroys the window and terminates GLFW. Everything holding GL objects must be
 // released before this.

@@ -4,7 +4,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "app/window.h"
@@ -13,7 +13,7 @@ namespace orv::test {
 
 namespace {
 
-GLFWwindow* window = nullptr;
+WindowState window;
 bool expectingErrors = false;
 int expectedErrorCount = 0;
 
@@ -30,30 +30,21 @@ void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei leng
 class GlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        orv::reportGlfwErrors();
-        ASSERT_TRUE(glfwInit()) << "glfwInit failed (is DISPLAY set?)";
-        orv::requestCoreContext();
-        glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(256, 256, "gl test", nullptr, nullptr);
-        ASSERT_NE(window, nullptr) << "no 4.6 core context (are the Mesa override variables set?)";
-        glfwMakeContextCurrent(window);
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), GLEW_OK);
-        glGetError();  // GLEW's probing can leave an error flag behind
+        std::ostringstream why;
+        ASSERT_TRUE(openHiddenWindow(window, 256, 256, "gl test", why, /*debugContext=*/true))
+            << why.str() << " (is DISPLAY set, and the Mesa override variables for 4.6?)";
         glEnable(GL_DEBUG_OUTPUT);
         glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
         glDebugMessageCallback(onDebugMessage, nullptr);
     }
 
     void TearDown() override {
-        if (window) glfwDestroyWindow(window);
-        window = nullptr;
+        if (window.window) glfwDestroyWindow(window.window);
+        window.window = nullptr;
         // No glfwTerminate: it unloads the GL driver, and the driver's own caches
         // (filled by mipmap generation, for one) then look leaked to
         // LeakSanitizer once their owner's memory is unmapped. The process ends
         // right after this anyway.
-
     }
 };
 
@@ -61,7 +52,7 @@ const auto* const registered = ::testing::AddGlobalTestEnvironment(new GlEnviron
 
 }  // namespace
 
-GLFWwindow* glTestWindow() { return window; }
+GLFWwindow* glTestWindow() { return window.window; }
 
 void beginExpectingGlErrors() {
     expectingErrors = true;

@@ -18,7 +18,6 @@
 // each costs a full frame. The falling leaves, whose clock runs from e = 7 in the
 // demo, are first stepped through the frames before the first warm-up frame.
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <charconv>
 #include <cmath>
@@ -124,25 +123,8 @@ int main(int argc, char** argv) {
     const auto options = parse(argc, argv, problem);
     if (!options) return usage(problem);
 
-    reportGlfwErrors();
-    if (!glfwInit()) {
-        std::cerr << "Error Initializing GLFW\n";
-        return EXIT_FAILURE;
-    }
-    requestCoreContext();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    windowState.window = glfwCreateWindow(64, 64, "Orvenna capture", nullptr, nullptr);
-    if (!windowState.window) {
-        std::cerr << "Error creating GLFW window!\n";
-        glfwTerminate();
-        return EXIT_FAILURE;
-    }
-    glfwMakeContextCurrent(windowState.window);
-    glewExperimental = GL_TRUE;
-    if (const GLenum error = glewInit(); error != GLEW_OK) {
-        std::cerr << "Error: " << reinterpret_cast<const char*>(glewGetErrorString(error)) << '\n';
-        glfwDestroyWindow(windowState.window);
-        glfwTerminate();
+    if (!openHiddenWindow(windowState, 64, 64, "Orvenna capture", std::cerr)) {
+        std::cerr << '\n';
         return EXIT_FAILURE;
     }
     glEnable(GL_DEPTH_TEST);
@@ -186,7 +168,6 @@ int main(int argc, char** argv) {
     if (written) std::cout << "\nSaved " << options->out << '\n';
 
     scene.release();
-    glfwDestroyWindow(windowState.window);
-    glfwTerminate();
+    closeWindow(windowState);
     return written ? EXIT_SUCCESS : EXIT_FAILURE;
 }

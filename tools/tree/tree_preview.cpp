@@ -1,9 +1,9 @@
 #include "tree_preview.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <ostream>
+#include <sstream>
 
 #include "app/frame_capture.h"
 #include "app/timeline.h"
@@ -64,31 +64,16 @@ Image drawTree(GrownTree& grown, const Bounds& world, const PreviewOptions& opti
 }  // namespace
 
 bool renderPreview(GrownTree& grown, const Bounds& world, const PreviewOptions& options, std::ostream& err) {
-    reportGlfwErrors();
-    if (!glfwInit()) {
-        err << "orvenna_tree: cannot start GLFW; preview needs a display (try xvfb-run).\n";
-        return false;
-    }
-    requestCoreContext();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "orvenna_tree", nullptr, nullptr);
-    if (!window) {
-        err << "orvenna_tree: cannot create an OpenGL 4.6 core context.\n";
-        glfwTerminate();
-        return false;
-    }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (const GLenum error = glewInit(); error != GLEW_OK) {
-        err << "orvenna_tree: " << reinterpret_cast<const char*>(glewGetErrorString(error)) << '\n';
-        glfwDestroyWindow(window);
-        glfwTerminate();
+    WindowState window;
+    std::ostringstream why;
+    if (!openHiddenWindow(window, 64, 64, "orvenna_tree", why)) {
+        err << "orvenna_tree: the preview needs a display with an OpenGL 4.6 core context (try xvfb-run): "
+            << why.str() << '\n';
         return false;
     }
     const Image image = drawTree(grown, world, options);  // every GL object is gone when it returns
     const bool written = writePng(image, options.out);
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeWindow(window);
     return written;
 }
 
