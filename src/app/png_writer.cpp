@@ -1,4 +1,5 @@
-// The one translation unit that compiles the PNG encoder.
+// The one translation unit of the build that compiles the image encoder (PNG and
+// JPEG): every program that writes images links this library.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
 #pragma GCC diagnostic push

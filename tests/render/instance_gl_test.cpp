@@ -1,6 +1,5 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <cmath>
@@ -219,8 +218,10 @@ TEST_F(SceneTest, SphereIsLitTexturedAndShowsItsOutside) {
     constexpr int kSize = 256;
     const Frame frame = render(*scene.sphereInstance, kSize);
     // Kept beside the test binary for a look: the sphere as the demo draws it.
+    // The encoder's flip is a switch of the whole program, which writePng shares.
     stbi_flip_vertically_on_write(1);
     stbi_write_png("sphere_render.png", kSize, kSize, 4, frame.rgba.data(), kSize * 4);
+    stbi_flip_vertically_on_write(0);
 
     // Radius 15 at distance 50 under a 45° field of view: about 97 pixels.
     const int c = kSize / 2;

@@ -2,7 +2,6 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <filesystem>

@@ -6,7 +6,6 @@
 // constants below.
 //
 // Usage: orvenna_icon_generator <out.ico>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 // bottom. The output depends only on the constants here: same build, same bytes.
 //
 // Usage: orvenna_skybox_generator <output folder>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <algorithm>

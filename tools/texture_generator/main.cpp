@@ -6,7 +6,6 @@
 // The output depends only on the constants below: same build, same bytes.
 //
 // Usage: orvenna_texture_generator <output.jpg>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <algorithm>

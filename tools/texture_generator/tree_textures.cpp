@@ -10,7 +10,6 @@
 // edges does not darken it. The output depends only on the constants below.
 //
 // Usage: orvenna_tree_texture_generator <textures folder>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <algorithm>
