@@ -1,19 +1,19 @@
 // Reproducible captures: every time a frame uses comes from its clock.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <utility>
 
 #include "app/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/globals.h"
-#include "app/scene_build.h"
 #include "config/config.h"
 #include "effects/falling_leaves.h"
 #include "effects/fireworks.h"
+#include "support/demo_scene.h"
+#include "support/frame_pixels.h"
 #include "support/gl_test_environment.h"
+#include "support/scoped_current_path.h"
 
 namespace {
 
@@ -22,18 +22,7 @@ using namespace orv;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-// The scene is built once, after the test program's GL window exists.
-class FinaleCapture : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        std::filesystem::current_path(ORVENNA_DATA_DIR);
-        ::testing::internal::CaptureStdout();
-        FixedClock buildTime(0.0);
-        buildScene(buildTime);
-        ::testing::internal::GetCapturedStdout();
-    }
-    static void TearDownTestSuite() { scene.release(); }
-};
+using FinaleCapture = test::DemoSceneTest;
 
 // The finale at t = e = 61 after six seconds of frames: the fireworks take every
 // time they use from the frame clock, so fresh systems played through the same
@@ -52,7 +41,10 @@ TEST_F(FinaleCapture, IsTheSameFrameEveryTime) {
         Camera cam;
         WindowState window;
         FixedClock clock(0.0);  // the start time: the systems are set up there
-        setupFireworks(clock);
+        {
+            const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+            setupFireworks(clock);
+        }
         cam.projection = projectionFor(cfg, kWidth, kHeight);
         window.window = test::glTestWindow();
         window.framebufferWidth = kWidth;  // the sparks' size on screen
@@ -75,15 +67,7 @@ TEST_F(FinaleCapture, IsTheSameFrameEveryTime) {
     scene.mainTree = tree;
     fallingLeaves = leaves;
 
-    int sparks = 0;
-    for (int y = 0; y < kHeight / 2; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const auto* p = first.pixel(x, y);
-            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-            if (hi > 80 && hi - lo > 50) ++sparks;
-        }
-    }
-    EXPECT_GT(sparks, 50) << "the fireworks are in the frame";
+    EXPECT_GT(test::countPixels(first, 0, kHeight / 2, test::isSpark), 50) << "the fireworks are in the frame";
     EXPECT_TRUE(first.rgba == second.rgba) << "two captures of the same moment differ";
 }
 

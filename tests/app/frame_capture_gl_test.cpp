@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <utility>
 
 #include "app/frame_loop.h"
 #include "app/globals.h"
-#include "app/scene_build.h"
 #include "config/config.h"
+#include "support/demo_scene.h"
+#include "support/frame_pixels.h"
 #include "support/gl_test_environment.h"
 
 namespace {
@@ -25,17 +25,8 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr float kPlanetRadius = 15.0f;
 
-class CapturedFrame : public ::testing::Test {
+class CapturedFrame : public test::DemoSceneTest {
 protected:
-    static void SetUpTestSuite() {
-        std::filesystem::current_path(ORVENNA_DATA_DIR);
-        ::testing::internal::CaptureStdout();
-        FixedClock buildTime(0.0);
-        buildScene(buildTime);
-        ::testing::internal::GetCapturedStdout();
-    }
-    static void TearDownTestSuite() { scene.release(); }
-
     std::ostringstream quiet;
     Config cfg{"/nonexistent/config.txt", quiet};
     Camera cam;
@@ -66,8 +57,6 @@ protected:
         return o + t * d;
     }
 };
-
-float luminance(const std::uint8_t* p) { return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]; }
 
 TEST_F(CapturedFrame, PlanetFromTheStartingPose) {
     // The ray-cast knows only the planet: the tree and the sky stay out of this
@@ -125,8 +114,8 @@ TEST_F(CapturedFrame, SunlitSideIsBrighterThanTheFarSide) {
             const auto hit = planetHit(x, y);
             if (!hit) continue;
             const float facing = dot(*hit * (1.0f / kPlanetRadius), towardSun);
-            if (facing > 0.6f) sunlit += luminance(image.pixel(x, y)), ++sunlitCount;
-            if (facing < -0.2f) far += luminance(image.pixel(x, y)), ++farCount;
+            if (facing > 0.6f) sunlit += test::rgbAt(image, x, y).luminance(), ++sunlitCount;
+            if (facing < -0.2f) far += test::rgbAt(image, x, y).luminance(), ++farCount;
         }
     }
     ASSERT_GT(sunlitCount, 100);
@@ -135,12 +124,7 @@ TEST_F(CapturedFrame, SunlitSideIsBrighterThanTheFarSide) {
 }
 
 TEST_F(CapturedFrame, NightDimsThePlanet) {
-    auto meanLuminance = [](const Image& image) {
-        float sum = 0.0f;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) sum += luminance(image.pixel(x, y));
-        return sum / static_cast<float>(kWidth * kHeight);
-    };
+    const auto meanLuminance = [](const Image& image) { return test::meanLuminance(image, 0, 0, kWidth, kHeight); };
     EXPECT_LT(meanLuminance(capture(30.0f)), 0.5f * meanLuminance(capture(5.0f)));
 }
 

@@ -7,22 +7,25 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <functional>
 #include <sstream>
 #include <vector>
 
 #include "app/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/globals.h"
-#include "app/scene_build.h"
 #include "config/config.h"
+#include "support/demo_scene.h"
+#include "support/frame_pixels.h"
 #include "support/gl_test_environment.h"
 #include "trees/tree_scene.h"
 
 namespace {
 
 using namespace orv;
+using test::countPixels;
+using test::meanLuminance;
+using test::Rgb;
+using test::rgbAt;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
@@ -39,46 +42,14 @@ constexpr View kSkyView{{0.0f, 20.0f, 45.0f}, {0.0f, 24.0f, 0.0f}};
 // Close to the crown.
 constexpr View kCrownView{{0.0f, 24.0f, 14.0f}, {0.0f, 23.0f, 0.0f}};
 
-struct Rgb {
-    int r, g, b;
-    int hi() const { return std::max({r, g, b}); }
-    int lo() const { return std::min({r, g, b}); }
-    float luminance() const { return 0.3f * static_cast<float>(r) + 0.59f * static_cast<float>(g) + 0.11f * static_cast<float>(b); }
-};
-
-Rgb at(const Image& image, int x, int y) {
-    const auto* p = image.pixel(x, y);
-    return {p[0], p[1], p[2]};
-}
-
-// Pixels of the rows [y0, y1) that satisfy the test.
-int count(const Image& image, int y0, int y1, const std::function<bool(Rgb)>& test) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = 0; x < image.width; ++x) n += test(at(image, x, y)) ? 1 : 0;
-    }
-    return n;
-}
-
-float meanLuminance(const Image& image, int x0, int y0, int x1, int y1) {
-    float sum = 0.0f;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) sum += at(image, x, y).luminance();
-    }
-    return sum / static_cast<float>((x1 - x0) * (y1 - y0));
-}
-
 class TimelineMoment : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { std::filesystem::current_path(ORVENNA_DATA_DIR); }
-
     // The demo's frame at the moment from the view: the scene is built at the
     // start time t − e, as the demo builds it before its frame loop.
     static Image capture(const Moment& moment, View view) {
         std::ostringstream quiet;
-        FixedClock clock(moment.t - moment.e);
+        test::buildDemoScene(moment.t - moment.e);
         ::testing::internal::CaptureStdout();
-        buildScene(clock);
         mainTreeLeavesSwapped = false;  // a fresh run's tree shows blossom first
         Camera cam;
         aimCamera(cam, view.from, view.at);
@@ -87,7 +58,7 @@ protected:
         window.window = test::glTestWindow();
         window.framebufferWidth = kWidth;
         window.framebufferHeight = kHeight;
-        clock.set(moment.t);
+        FixedClock clock(moment.t);
         FrameLoop loop(config, window, cam, clock, quiet);
         const Image image = captureMoment(loop, clock, moment, kWidth, kHeight);
         ::testing::internal::GetCapturedStdout();
@@ -102,9 +73,9 @@ TEST_F(TimelineMoment, DaylightBlossom) {
     const Image image = capture({10.0, 10.0}, {{0.0f, 22.0f, 30.0f}, {0.0f, 21.0f, 0.0f}});
     const float sky = meanLuminance(image, 0, 0, kWidth, kHeight / 6);
     EXPECT_GT(sky, 90.0f) << "a bright sky";
-    const int blue = count(image, 0, kHeight / 6, [](Rgb p) { return p.b > p.r + 10; });
+    const int blue = countPixels(image, 0, kHeight / 6, [](Rgb p) { return p.b > p.r + 10; });
     EXPECT_GT(blue, kWidth * kHeight / 6 / 2) << "most of the upper sky is blue";
-    const int blossom = count(image, 0, kHeight, [](Rgb p) { return p.r > p.g + 25 && p.b > p.g + 5 && p.r > 120; });
+    const int blossom = countPixels(image, 0, kHeight, [](Rgb p) { return p.r > p.g + 25 && p.b > p.g + 5 && p.r > 120; });
     EXPECT_GT(blossom, 400) << "a pink crown";
 }
 
@@ -121,9 +92,9 @@ TEST_F(TimelineMoment, DuskWithGreenLeavesFalling) {
 
     const auto green = [](Rgb p) { return p.g > p.r + 6 && p.g > p.b + 6; };
     const auto pink = [](Rgb p) { return p.r > p.g + 25 && p.b > p.g; };
-    EXPECT_GT(count(dusk, 0, kHeight / 2, green), 40) << "green leaves in the air";
-    EXPECT_LT(count(dusk, 0, kHeight / 2, pink), 10) << "no pink petals";
-    EXPECT_GT(count(day, 0, kHeight / 2, pink), 0) << "while the day's fall is of petals";
+    EXPECT_GT(countPixels(dusk, 0, kHeight / 2, green), 40) << "green leaves in the air";
+    EXPECT_LT(countPixels(dusk, 0, kHeight / 2, pink), 10) << "no pink petals";
+    EXPECT_GT(countPixels(day, 0, kHeight / 2, pink), 0) << "while the day's fall is of petals";
 }
 
 // t = 45: a dark night sky with stars as points; the crown reads as dark green
@@ -132,7 +103,7 @@ TEST_F(TimelineMoment, NightSkyWithStarsAndADarkGreenCrown) {
     const Image night = capture({45.0, 45.0}, kSkyView);
     const int skyRows = kHeight / 3;
     EXPECT_LT(meanLuminance(night, 0, 0, kWidth, skyRows), 40.0f) << "a dark sky";
-    const int stars = count(night, 0, skyRows, [](Rgb p) { return p.luminance() > 140.0f; });
+    const int stars = countPixels(night, 0, skyRows, [](Rgb p) { return p.luminance() > 140.0f; });
     EXPECT_GT(stars, 15) << "stars";
     EXPECT_LT(stars, kWidth * skyRows / 50) << "as points, not areas";
 
@@ -140,7 +111,7 @@ TEST_F(TimelineMoment, NightSkyWithStarsAndADarkGreenCrown) {
     int leaves = 0, pale = 0;
     for (int y = kHeight / 2; y < kHeight * 3 / 4; ++y) {
         for (int x = kWidth / 3; x < kWidth * 2 / 3; ++x) {
-            const Rgb p = at(crown, x, y);
+            const Rgb p = rgbAt(crown, x, y);
             leaves += p.g >= p.r && p.g >= p.b ? 1 : 0;
             pale += p.lo() > 70 ? 1 : 0;
         }
@@ -194,7 +165,7 @@ TEST_F(TimelineMoment, FireworksAreSeparateColouredBurstsWithoutWhiteOut) {
             int lit = 0;
             for (int y = cy * kCell; y < (cy + 1) * kCell; ++y) {
                 for (int x = cx * kCell; x < (cx + 1) * kCell; ++x) {
-                    const Rgb p = at(image, x, y);
+                    const Rgb p = rgbAt(image, x, y);
                     if (!spark(p)) continue;
                     ++lit;
                     // Six hue sectors: red, yellow, green, cyan, blue, magenta.
@@ -210,12 +181,12 @@ TEST_F(TimelineMoment, FireworksAreSeparateColouredBurstsWithoutWhiteOut) {
         }
     }
     EXPECT_GE(regions(cells, columns, rows), 4) << "several separate bright regions";
-    const int sparks = count(image, 0, skyRows, spark);
+    const int sparks = countPixels(image, 0, skyRows, spark);
     const auto strongHues = std::count_if(hues.begin(), hues.end(), [&](int n) { return n > sparks / 25; });
     EXPECT_GE(strongHues, 3) << "in different colours";
     EXPECT_GT(sparks, kWidth * skyRows / 50) << "the bursts fill part of the sky";
 
-    const int white = count(image, 0, skyRows, [](Rgb p) { return p.lo() > 215; });
+    const int white = countPixels(image, 0, skyRows, [](Rgb p) { return p.lo() > 215; });
     EXPECT_LT(white, kWidth * skyRows / 200) << "only a small fraction of near-white pixels";
 }
 

@@ -5,21 +5,18 @@
 
 #include "camera/camera.h"
 #include "config/config.h"
+#include "support/maths_matchers.h"
 
 namespace {
 
-void expectVec(orv::Vec3 v, orv::Vec3 expected, float tolerance = 1e-6f) {
-    EXPECT_NEAR(v.x, expected.x, tolerance);
-    EXPECT_NEAR(v.y, expected.y, tolerance);
-    EXPECT_NEAR(v.z, expected.z, tolerance);
-}
+using orv::test::near;
 
 TEST(CameraBasis, StartsLookingDownMinusZ) {
     const orv::Camera camera;
-    expectVec(camera.front, {0, 0, -1});
-    expectVec(camera.right, {1, 0, 0});
-    expectVec(camera.up, {0, 1, 0});
-    expectVec(camera.position, {-3.37505f, 19.0924f, 19.7822f}, 0.0f);
+    EXPECT_TRUE(near(camera.front, {0, 0, -1}, 1e-6f));
+    EXPECT_TRUE(near(camera.right, {1, 0, 0}, 1e-6f));
+    EXPECT_TRUE(near(camera.up, {0, 1, 0}, 1e-6f));
+    EXPECT_TRUE(near(camera.position, {-3.37505f, 19.0924f, 19.7822f}, 0.0f));
 }
 
 TEST(CameraBasis, YawAndPitchTurnTheBasis) {
@@ -28,9 +25,9 @@ TEST(CameraBasis, YawAndPitchTurnTheBasis) {
     camera.pitch = 45.0f;
     camera.updateVectors();
     const float h = std::sqrt(0.5f);
-    expectVec(camera.front, {h, h, 0});
-    expectVec(camera.right, {0, 0, 1});
-    expectVec(camera.up, {-h, h, 0});
+    EXPECT_TRUE(near(camera.front, {h, h, 0}, 1e-6f));
+    EXPECT_TRUE(near(camera.right, {0, 0, 1}, 1e-6f));
+    EXPECT_TRUE(near(camera.up, {-h, h, 0}, 1e-6f));
 }
 
 TEST(Projection, FollowsTheConfigurationAndFramebufferAspect) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/camera.h"
-#include "vec3_matchers.h"
+#include "support/maths_matchers.h"
 
 namespace orv {
 namespace {

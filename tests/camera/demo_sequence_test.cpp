@@ -8,7 +8,7 @@
 
 #include "camera/camera.h"
 #include "camera/demo_sequence.h"
-#include "vec3_matchers.h"
+#include "support/maths_matchers.h"
 
 namespace orv {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "camera/camera.h"
 #include "camera/camera_movement.h"
-#include "vec3_matchers.h"
+#include "support/maths_matchers.h"
 
 namespace orv {
 namespace {

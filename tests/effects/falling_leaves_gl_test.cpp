@@ -8,7 +8,6 @@
 #include <tuple>
 #include <utility>
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "render/shader.h"
 #include "render/texture.h"
 #include "support/gl_test_environment.h"
+#include "support/scoped_current_path.h"
 #include "render/offscreen_target.h"
 
 namespace orv {
@@ -89,21 +89,21 @@ protected:
     // the broken fixtures say that they expect them.
     void setUp(const std::string& folder, bool shaderErrorsExpected = false) {
         scene.release();
-        const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        buildLights(scene);
-        if (shaderErrorsExpected) {
-            test::countGlErrorsDuring([] { setupFallingLeaves(scene); });
-        } else {
-            setupFallingLeaves(scene);
+        {
+            const test::ScopedCurrentPath inFolder(folder);
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            buildLights(scene);
+            if (shaderErrorsExpected) {
+                test::countGlErrorsDuring([] { setupFallingLeaves(scene); });
+            } else {
+                setupFallingLeaves(scene);
+            }
+            // The shader fixtures hold no textures; what they say about that is not
+            // what these tests look at.
+            errors = withoutLinesStartingWith(testing::internal::GetCapturedStderr(), "Could not load texture: ");
+            testing::internal::GetCapturedStdout();
         }
-        // The shader fixtures hold no textures; what they say about that is not
-        // what these tests look at.
-        errors = withoutLinesStartingWith(testing::internal::GetCapturedStderr(), "Could not load texture: ");
-        testing::internal::GetCapturedStdout();
-        std::filesystem::current_path(previous);
         scene.fireworksLight2->diffuse = scene.fireworksLight2->specular = {0, 0, 0};
         ASSERT_NE(fallingLeaves, nullptr);
     }

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "effects/falling_leaves.h"
+#include "support/maths_matchers.h"
 
 namespace orv {
 namespace {
+
+using test::near;
 
 // A scripted random source: hands out the queued values in order, then 32767
 // (a birth chance that never wins), counting every draw.
@@ -24,12 +27,6 @@ struct Script {
         return v;
     }
 };
-
-void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // A system as start-up leaves it: every particle unborn, clock at 0.
 FallingLeaves unbornSystem() {
@@ -72,9 +69,9 @@ TEST(FallingLeavesBirth, FieldsFollowTheFirstDrawAndTheHeightTheSecond) {
         EXPECT_EQ(p.seed, c.a);
         EXPECT_FLOAT_EQ(p.life, c.life);
         EXPECT_FLOAT_EQ(p.maxLife, c.life);
-        expectNear(p.basePosition, centre + Vec3{0, c.heightOffset, 0}, 1e-5f);
+        EXPECT_TRUE(near(p.basePosition, centre + Vec3{0, c.heightOffset, 0}, 1e-5f));
         EXPECT_EQ(p.position, p.basePosition);
-        expectNear(p.velocity, {c.vx, c.vy, 0.0f}, 1e-6f);
+        EXPECT_TRUE(near(p.velocity, {c.vx, c.vy, 0.0f}, 1e-6f));
         EXPECT_NEAR(p.rotation, 2 * kPi * c.a, 1e-5f);
         EXPECT_NEAR(p.swayAngle, 2 * kPi * c.a, 1e-5f);
         EXPECT_NEAR(p.rotationSpeed, c.rotationSpeed, 1e-6f);
@@ -129,9 +126,9 @@ TEST(FallingLeavesStep, OneStepFollowsWindSwayBobAndSpin) {
     const LeafParticle& p = leaves.particles[0];
     // Expected values worked out independently in double precision.
     EXPECT_FLOAT_EQ(p.life, 6.0f);
-    expectNear(p.velocity, {-1.1470800f, 0.0497495f, 0.1129285f}, 2e-5f);
-    expectNear(p.basePosition, {-0.5735400f, 2.8748747f, 0.0564642f}, 2e-5f);
-    expectNear(p.position, {-3.6324608f, 3.3049093f, -0.4371827f}, 1e-4f);
+    EXPECT_TRUE(near(p.velocity, {-1.1470800f, 0.0497495f, 0.1129285f}, 2e-5f));
+    EXPECT_TRUE(near(p.basePosition, {-0.5735400f, 2.8748747f, 0.0564642f}, 2e-5f));
+    EXPECT_TRUE(near(p.position, {-3.6324608f, 3.3049093f, -0.4371827f}, 1e-4f));
     EXPECT_NEAR(p.rotation, 3.1415927f, 1e-5f);
 
     const LeafInstance& inst = leaves.instances[0];

@@ -18,10 +18,12 @@
 #include "app/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/globals.h"
-#include "app/scene_build.h"
 #include "render/offscreen_target.h"
 #include "config/config.h"
+#include "support/demo_scene.h"
+#include "support/frame_pixels.h"
 #include "support/gl_test_environment.h"
+#include "support/scoped_current_path.h"
 
 namespace orv {
 namespace {
@@ -68,10 +70,8 @@ std::unique_ptr<Fireworks> makeSystem(std::uint32_t capacity, const std::filesys
     f->launchRate = 15.0;
     f->starsPerBurst = 1800;
     f->launchMover = std::make_unique<ParticleLinear>(Vec3{0, 15.5f, 0}, Vec3{3, 15.5f, 0}, 2.0f, 0.0f);
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    const test::ScopedCurrentPath inFolder(folder);
     f->createResources();
-    std::filesystem::current_path(previous);
     return f;
 }
 
@@ -83,11 +83,11 @@ void quietUpdate(Fireworks& f, float dt) {
 }
 
 TEST(FireworksSetup, BuildsFourSystemsWithTheirBuffersArraysAndPrograms) {
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(ORVENNA_DATA_DIR);
-    FixedClock clock(12.5);
-    setupFireworks(clock);
-    std::filesystem::current_path(previous);
+    {
+        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        FixedClock clock(12.5);
+        setupFireworks(clock);
+    }
 
     struct Expected {
         Fireworks* system;
@@ -165,13 +165,14 @@ std::vector<GLuint> fireworksNames() {
 }
 
 TEST(FireworksSetup, ASecondSetUpAndTheReleaseDeleteTheSystemsBuffers) {
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(ORVENNA_DATA_DIR);
-    FixedClock clock(0.0);
-    setupFireworks(clock);
-    const std::vector<GLuint> first = fireworksNames();
-    setupFireworks(clock);
-    std::filesystem::current_path(previous);
+    std::vector<GLuint> first;
+    {
+        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        FixedClock clock(0.0);
+        setupFireworks(clock);
+        first = fireworksNames();
+        setupFireworks(clock);
+    }
     const std::vector<GLuint> second = fireworksNames();
     // GL may hand a deleted name out again; a name of the first systems that the
     // second do not use must be gone.
@@ -435,13 +436,7 @@ TEST(FireworksDraw, CuttingTheSparksToWhatShowsChangesNoPixel) {
 // points into the night sky above the planet.
 TEST(FireworksDemoFrame, ShowsBrightColouredPointsInTheSky) {
     constexpr int kWidth = 320, kHeight = 180;
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(ORVENNA_DATA_DIR);
-    testing::internal::CaptureStdout();
-    FixedClock buildTime(50.0);
-    buildScene(buildTime);
-    testing::internal::GetCapturedStdout();
-    std::filesystem::current_path(previous);
+    test::buildDemoScene(50.0);
 
     // Five seconds of updates, as the frame loop runs them from e = 50.
     testing::internal::CaptureStdout();
@@ -465,15 +460,7 @@ TEST(FireworksDemoFrame, ShowsBrightColouredPointsInTheSky) {
     const Image image = renderFrame(loop, kWidth, kHeight);
     testing::internal::GetCapturedStdout();
 
-    int colouredSky = 0;
-    for (int y = 0; y < kHeight / 3; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const auto* p = image.pixel(x, y);
-            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-            if (hi > 80 && hi - lo > 50) ++colouredSky;
-        }
-    }
-    EXPECT_GT(colouredSky, 100) << "bright coloured sparks in the upper third of the frame";
+    EXPECT_GT(test::countPixels(image, 0, kHeight / 3, test::isSpark), 100) << "bright coloured sparks in the upper third of the frame";
     scene.release();
 }
 

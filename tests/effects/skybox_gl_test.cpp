@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "render/scene_setup.h"
 #include "render/shader.h"
 #include "support/gl_test_environment.h"
+#include "support/scoped_current_path.h"
 #include "render/offscreen_target.h"
 
 namespace orv {
@@ -55,20 +57,20 @@ using FaceColour = std::function<std::vector<unsigned char>(int face, float s, f
 // sky faces the test writes.
 class SkyboxTest : public testing::Test {
 protected:
-    fs::path previous = fs::current_path();
     fs::path work = fs::temp_directory_path() / "orvenna_skybox_gl_test";
+    std::optional<test::ScopedCurrentPath> inWork;
 
     void SetUp() override {
         fs::remove_all(work);
         fs::create_directories(work / "skybox_textures");
         // A copy, not a link: mingw's library cannot make links on Windows.
         fs::copy(fs::path(ORVENNA_DATA_DIR) / "shaders", work / "shaders", fs::copy_options::recursive);
-        fs::current_path(work);
+        inWork.emplace(work);
         setFlipVerticallyOnLoad(true);  // as the program's first Texture leaves it
         projectionMatrix = perspective(90.0f * kDegreesToRadians, 1.0f, 0.1f, 100.0f);
     }
     void TearDown() override {
-        fs::current_path(previous);
+        inWork.reset();
         fs::remove_all(work);
         glActiveTexture(GL_TEXTURE0);
     }
@@ -138,7 +140,7 @@ void expectNear(Rgb actual, Rgb expected, int tolerance, const std::string& wher
 }
 
 TEST_F(SkyboxTest, TheSkyDeletesItsNamesWhenItGoes) {
-    fs::current_path(ORVENNA_DATA_DIR);
+    const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
     auto sky = build();
     const GLuint day = sky->dayCubeMap.get(), night = sky->nightCubeMap.get();
     const GLuint vertexArray = sky->quad.vertexArray.get(), buffer = sky->quad.vertexBuffer.get();
@@ -153,7 +155,7 @@ TEST_F(SkyboxTest, TheSkyDeletesItsNamesWhenItGoes) {
 }
 
 TEST_F(SkyboxTest, DemoSkiesAreCompleteMipmappedCubeMapsAndTheQuadIsAStrip) {
-    fs::current_path(ORVENNA_DATA_DIR);
+    const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
     std::string out, err;
     const auto sky = build(&out, &err);
     EXPECT_EQ(out,
@@ -375,8 +377,7 @@ TEST_F(SkyboxTest, MissingOrNonSquareFaceLeavesTheMapIncompleteAndBlack) {
 // The demo's frame: the sky above the scene is a bright blue day before the
 // leaf switch and a dark night once the dusk is over.
 TEST(SkyInTheFrame, DayBeforeTheSwitchNightAfterTheDusk) {
-    const fs::path previous = fs::current_path();
-    fs::current_path(ORVENNA_DATA_DIR);
+    const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
     std::ostringstream configOut;
     const Config cfg{"/nonexistent/config.txt", configOut};  // leafSwitch 20
     WindowState window;
@@ -415,7 +416,6 @@ TEST(SkyInTheFrame, DayBeforeTheSwitchNightAfterTheDusk) {
     EXPECT_LT(night[0] + night[1] + night[2], 3 * 40.0);
 
     scene.release();
-    fs::current_path(previous);
 }
 
 }  // namespace

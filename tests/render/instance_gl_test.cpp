@@ -3,7 +3,6 @@
 #include <stb_image_write.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,18 +16,16 @@
 #include "render/shader.h"
 #include "render/texture.h"
 #include "support/gl_test_environment.h"
+#include "support/maths_matchers.h"
+#include "support/scoped_current_path.h"
 #include "render/offscreen_target.h"
 
 namespace orv {
 namespace {
 
-Instance placed(Vec3 position, Vec3 rotation, Vec3 scale) { return Instance(position, rotation, scale, {}, {}, {}); }
+using test::near;
 
-void expectNear(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
+Instance placed(Vec3 position, Vec3 rotation, Vec3 scale) { return Instance(position, rotation, scale, {}, {}, {}); }
 
 TEST(InstanceMatrices, RestingInstanceHasIdentityModelAndNormalMatrix) {
     const Instance i = placed({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
@@ -51,13 +48,13 @@ TEST(InstanceMatrices, RotationsAreRightHandedAndApplyZThenYThenX) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rotation.x << "," << c.rotation.y << "," << c.rotation.z);
-        expectNear(transformDirection(placed({0, 0, 0}, c.rotation, {1, 1, 1}).modelMatrix(), c.in), c.out);
+        EXPECT_TRUE(near(transformDirection(placed({0, 0, 0}, c.rotation, {1, 1, 1}).modelMatrix(), c.in), c.out));
     }
 }
 
 TEST(InstanceMatrices, ScaleThenRotateThenTranslate) {
     const Instance i = placed({1, 2, 3}, {0, 0, 90}, {2, 1, 1});
-    expectNear(transformPoint(i.modelMatrix(), {1, 0, 0}), {1, 4, 3});
+    EXPECT_TRUE(near(transformPoint(i.modelMatrix(), {1, 0, 0}), {1, 4, 3}));
 }
 
 TEST(InstanceMatrices, MirroredSphereNormalsStayOutward) {
@@ -67,7 +64,7 @@ TEST(InstanceMatrices, MirroredSphereNormalsStayOutward) {
     const Vec3 n = normalize({1, 1, 1});
     const Vec3 worldPoint = transformPoint(i.modelMatrix(), 5.0f * n);
     const Vec3 worldNormal = normalize(transformDirection(i.normalMatrix(), n));
-    expectNear(worldNormal, normalize(worldPoint));
+    EXPECT_TRUE(near(worldNormal, normalize(worldPoint)));
 }
 
 // --- Drawing, on the real driver ------------------------------------------
@@ -85,13 +82,13 @@ Mat4 matrixUniform(GLuint program, const char* name) {
 class SceneTest : public testing::Test {
 protected:
     void SetUp() override {
-        const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(ORVENNA_DATA_DIR);
-        testing::internal::CaptureStdout();
-        buildLights(scene);
-        buildGeneralScene(scene);
-        log = testing::internal::GetCapturedStdout();
-        std::filesystem::current_path(previous);
+        {
+            const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+            testing::internal::CaptureStdout();
+            buildLights(scene);
+            buildGeneralScene(scene);
+            log = testing::internal::GetCapturedStdout();
+        }
         for (const auto& light : {scene.fireworksLight1, scene.fireworksLight2}) {
             light->diffuse = light->specular = {0, 0, 0};
         }

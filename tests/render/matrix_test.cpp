@@ -3,22 +3,15 @@
 #include <cmath>
 
 #include "render/matrix.h"
+#include "support/maths_matchers.h"
 
 namespace orv {
 namespace {
 
+using test::near;
+
 constexpr float kTolerance = 1e-5f;
 constexpr float kQuarterTurn = 1.5707964f;
-
-void expectNear(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, kTolerance);
-    EXPECT_NEAR(actual.y, expected.y, kTolerance);
-    EXPECT_NEAR(actual.z, expected.z, kTolerance);
-}
-
-void expectNear(const Mat4& actual, const Mat4& expected, float tolerance = kTolerance) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], tolerance) << "element " << i;
-}
 
 // Written row by row, as matrices are read on paper.
 Mat4 rows(std::initializer_list<float> values) {
@@ -60,10 +53,10 @@ TEST(Matrix, ProductAndTranspose) {
 TEST(Matrix, TranslateAndScaleMultiplyOnTheRight) {
     const Vec3 v{2, -3, 5};
     EXPECT_EQ(translate(Mat4::identity(), v), rows({1, 0, 0, 2, 0, 1, 0, -3, 0, 0, 1, 5, 0, 0, 0, 1}));
-    expectNear(translate(kGeneral, v), product(kGeneral, translate(Mat4::identity(), v)));
+    EXPECT_TRUE(near(translate(kGeneral, v), product(kGeneral, translate(Mat4::identity(), v))));
 
     EXPECT_EQ(scale(Mat4::identity(), v), rows({2, 0, 0, 0, 0, -3, 0, 0, 0, 0, 5, 0, 0, 0, 0, 1}));
-    expectNear(scale(kGeneral, v), product(kGeneral, scale(Mat4::identity(), v)));
+    EXPECT_TRUE(near(scale(kGeneral, v), product(kGeneral, scale(Mat4::identity(), v))));
 }
 
 TEST(Matrix, RotateIsRightHandedAboutTheNormalisedAxis) {
@@ -76,42 +69,42 @@ TEST(Matrix, RotateIsRightHandedAboutTheNormalisedAxis) {
     for (const Case& c : {Case{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}}, Case{{3, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                           Case{{0, 0.5f, 0}, {0, 0, 1}, {1, 0, 0}}, Case{{0, -2, 0}, {1, 0, 0}, {0, 0, 1}}}) {
         const Mat4 r = rotate(Mat4::identity(), kQuarterTurn, c.axis);
-        expectNear(transformDirection(r, c.from), c.to);
-        expectNear(transformDirection(r, c.axis), c.axis);
+        EXPECT_TRUE(near(transformDirection(r, c.from), c.to));
+        EXPECT_TRUE(near(transformDirection(r, c.axis), c.axis));
     }
     // A third of a turn about the diagonal cycles the axes.
     const Mat4 third = rotate(Mat4::identity(), 2.0943952f, {2, 2, 2});
-    expectNear(transformDirection(third, {1, 0, 0}), {0, 1, 0});
-    expectNear(transformDirection(third, {0, 1, 0}), {0, 0, 1});
+    EXPECT_TRUE(near(transformDirection(third, {1, 0, 0}), {0, 1, 0}));
+    EXPECT_TRUE(near(transformDirection(third, {0, 1, 0}), {0, 0, 1}));
 
     // On the right of a general matrix, leaving its fourth column alone.
     const Mat4 r = rotate(kGeneral, 0.7f, {1, -2, 0.5f});
-    expectNear(r, product(kGeneral, rotate(Mat4::identity(), 0.7f, {1, -2, 0.5f})));
+    EXPECT_TRUE(near(r, product(kGeneral, rotate(Mat4::identity(), 0.7f, {1, -2, 0.5f}))));
     for (int row = 0; row < 4; ++row) EXPECT_EQ(r(3, row), kGeneral(3, row));
 }
 
 TEST(Matrix, Inverse) {
     // T(1, 2, 3) · S(2, 4, 0.5) has the inverse S⁻¹ · T⁻¹.
     const Mat4 m = scale(translate(Mat4::identity(), {1, 2, 3}), {2, 4, 0.5f});
-    expectNear(inverse(m), rows({0.5f, 0, 0, -0.5f, 0, 0.25f, 0, -0.5f, 0, 0, 2, -6, 0, 0, 0, 1}));
+    EXPECT_TRUE(near(inverse(m), rows({0.5f, 0, 0, -0.5f, 0, 0.25f, 0, -0.5f, 0, 0, 2, -6, 0, 0, 0, 1})));
 
     for (const Mat4& a : {kGeneral, rotate(translate(Mat4::identity(), {4, -1, 2}), 1.1f, {0.3f, 1, -0.2f})}) {
-        expectNear(product(a, inverse(a)), Mat4::identity(), 1e-4f);
-        expectNear(product(inverse(a), a), Mat4::identity(), 1e-4f);
-        expectNear(inverse(inverse(a)), a, 1e-4f);
+        EXPECT_TRUE(near(product(a, inverse(a)), Mat4::identity(), 1e-4f));
+        EXPECT_TRUE(near(product(inverse(a), a), Mat4::identity(), 1e-4f));
+        EXPECT_TRUE(near(inverse(inverse(a)), a, 1e-4f));
     }
 }
 
 TEST(Matrix, LookAt) {
-    expectNear(lookAt({0, 0, 5}, {0, 0, -1}, {0, 1, 0}), translate(Mat4::identity(), {0, 0, -5}));
+    EXPECT_TRUE(near(lookAt({0, 0, 5}, {0, 0, -1}, {0, 1, 0}), translate(Mat4::identity(), {0, 0, -5})));
 
     // The eye goes to the origin and the point ahead onto -z, up stays up.
     const Vec3 eye{1, 2, 3};
     const Mat4 view = lookAt(eye, {3, 0, 0}, {0, 1, 0});
-    expectNear(transformPoint(view, eye), {0, 0, 0});
-    expectNear(transformPoint(view, eye + Vec3{1, 0, 0}), {0, 0, -1});
-    expectNear(transformPoint(view, eye + Vec3{0, 1, 0}), {0, 1, 0});
-    expectNear(transformPoint(view, eye + Vec3{0, 0, 1}), {1, 0, 0});
+    EXPECT_TRUE(near(transformPoint(view, eye), {0, 0, 0}));
+    EXPECT_TRUE(near(transformPoint(view, eye + Vec3{1, 0, 0}), {0, 0, -1}));
+    EXPECT_TRUE(near(transformPoint(view, eye + Vec3{0, 1, 0}), {0, 1, 0}));
+    EXPECT_TRUE(near(transformPoint(view, eye + Vec3{0, 0, 1}), {1, 0, 0}));
 }
 
 TEST(Matrix, Perspective) {

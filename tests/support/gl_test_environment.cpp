@@ -48,8 +48,6 @@ public:
     }
 };
 
-const auto* const registered = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
-
 }  // namespace
 
 GLFWwindow* glTestWindow() { return window.window; }
@@ -65,3 +63,10 @@ int endExpectingGlErrors() {
 }
 
 }  // namespace orv::test
+
+// The GL test programs' main: the hidden window exists before the first test.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new orv::test::GlEnvironment);
+    return RUN_ALL_TESTS();
+}

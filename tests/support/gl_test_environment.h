@@ -1,7 +1,8 @@
 #pragma once
 // GL tests run on the real driver: one hidden 4.6 core window per test program,
-// created before the first test. Any GL_DEBUG_TYPE_ERROR the driver reports
-// during a test becomes a test failure.
+// created before the first test by the main this library gives each GL test
+// program. Any GL_DEBUG_TYPE_ERROR the driver reports during a test becomes a
+// test failure.
 
 struct GLFWwindow;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/obj_parser.h"
-#include "trees/temp_file.h"
+#include "support/temp_file.h"
 #include "tree_report.h"
 
 namespace orv::treetool {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "temp_file.h"
+#include "support/temp_file.h"
 #include "trees/l_system.h"
 #include "trees/tree_string.h"
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "temp_file.h"
+#include "support/temp_file.h"
 #include "trees/l_system.h"
 #include "trees/tree_geometry.h"
 

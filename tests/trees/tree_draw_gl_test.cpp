@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,7 +13,6 @@
 #include "app/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/globals.h"
-#include "app/scene_build.h"
 #include "config/config.h"
 #include "render/light.h"
 #include "render/material.h"
@@ -22,7 +20,10 @@
 #include "render/scene_setup.h"
 #include "render/shader.h"
 #include "render/texture.h"
+#include "support/demo_scene.h"
 #include "support/gl_test_environment.h"
+#include "support/maths_matchers.h"
+#include "support/scoped_current_path.h"
 #include "trees/tree.h"
 #include "trees/tree_scene.h"
 #include "trees/tree_string.h"
@@ -61,15 +62,13 @@ protected:
 
     void build(const std::string& symbols) {
         scene.release();
-        const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(ORVENNA_DATA_DIR);
+        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
         treeString = symbols;
         testing::internal::CaptureStdout();
         buildLights(scene);
         buildTreeScene(scene);
         log = testing::internal::GetCapturedStdout();
         treeString.clear();
-        std::filesystem::current_path(previous);
         for (const auto& light : {scene.fireworksLight1, scene.fireworksLight2}) {
             light->diffuse = light->specular = {0, 0, 0};
         }
@@ -275,9 +274,7 @@ TEST_F(TreeSceneTest, InstancesLandAtProjectionViewModelInstancePosition) {
     for (const auto& [treeSpace, world] :
          {std::pair{Vec3{2, 0, 0}, Vec3{-0.1f, 18.7f, 0}}, {Vec3{-2, 2, 0}, Vec3{0.1f, 18.8f, 0}}}) {
         const Vec3 placed = transformPoint(tree->modelMatrix(), treeSpace);
-        EXPECT_NEAR(placed.x, world.x, 1e-5f);
-        EXPECT_NEAR(placed.y, world.y, 1e-5f);
-        EXPECT_NEAR(placed.z, world.z, 1e-5f);
+        EXPECT_TRUE(test::near(placed, world));
     }
 
     const Eye eye{{0, 18.75f, 0.5f}, {0, 0, -1}, {0, 1, 0}};
@@ -371,11 +368,11 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
     EXPECT_EQ(boundLeafTexture(), blossomName);
     EXPECT_EQ(matrixUniform(scene.leafShader->program.get(), "ProjectionMatrix"), projectionMatrix);
 
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(ORVENNA_DATA_DIR);
-    scene.greenLeafTexture =
-        std::make_shared<Texture>("./textures/green_leaf_s.png", GL_TEXTURE_2D, GL_TEXTURE1, GL_RGBA, GL_UNSIGNED_BYTE);
-    std::filesystem::current_path(previous);
+    {
+        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        scene.greenLeafTexture = std::make_shared<Texture>("./textures/green_leaf_s.png", GL_TEXTURE_2D, GL_TEXTURE1,
+                                                           GL_RGBA, GL_UNSIGNED_BYTE);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     drawMainTree(scene, scene.greenLeafTexture, swapAt, view, scene.sceneLights);
@@ -400,13 +397,7 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
 // trunk reaching down to the surface and a blossoming crown above.
 TEST(DemoFrame, TreeStandsOnTopOfThePlanet) {
     constexpr int kWidth = 320, kHeight = 180;
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(ORVENNA_DATA_DIR);
-    testing::internal::CaptureStdout();
-    FixedClock buildTime(0.0);
-    buildScene(buildTime);
-    testing::internal::GetCapturedStdout();
-    std::filesystem::current_path(previous);
+    test::buildDemoScene(0.0);
 
     Camera cam;  // the starting pose
     cam.projection = projectionFor(config, kWidth, kHeight);

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "temp_file.h"
+#include "support/temp_file.h"
+#include "support/maths_matchers.h"
 #include "trees/l_system.h"
 #include "trees/tree_generator.h"
 #include "trees/tree_string.h"
@@ -11,17 +12,9 @@
 namespace orv {
 namespace {
 
+using test::near;
+
 constexpr float kTolerance = 1e-5f;
-
-void expectNear(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, kTolerance);
-    EXPECT_NEAR(actual.y, expected.y, kTolerance);
-    EXPECT_NEAR(actual.z, expected.z, kTolerance);
-}
-
-void expectNear(const Mat4& actual, const Mat4& expected) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], kTolerance) << "element " << i;
-}
 
 // T(position) · R · S(size) from three column vectors of R.
 Mat4 placed(Vec3 position, Vec3 c0, Vec3 c1, Vec3 c2, Vec3 size) {
@@ -73,8 +66,8 @@ TEST(TurtleSegments, UprightMovesAndCountsLevels) {
 TEST(TurtleSegments, ReversedHeadingIsAHalfTurnAboutX) {
     const Walk walk("|F");
     ASSERT_EQ(walk.branchMatrices.size(), 1u);
-    expectNear(walk.branchMatrices[0], placed({}, kX, {0, -1, 0}, {0, 0, -1}, {6, 1, 6}));
-    expectNear(walk.generator.state.position, {0, -2, 0});
+    EXPECT_TRUE(near(walk.branchMatrices[0], placed({}, kX, {0, -1, 0}, {0, 0, -1}, {6, 1, 6})));
+    EXPECT_TRUE(near(walk.generator.state.position, {0, -2, 0}));
     EXPECT_EQ(walk.generator.state.left, kX);
 }
 
@@ -82,24 +75,24 @@ TEST(TurtleSegments, TurnedSegmentPointsAlongTheHeading) {
     const Walk walk("&F");
     ASSERT_EQ(walk.branchMatrices.size(), 1u);
     const Mat4& m = walk.branchMatrices[0];
-    expectNear(transformDirection(m, kY), {0.5f, 0.8660254f, 0});
-    expectNear(transformPoint(m, {}), {});
-    expectNear(walk.generator.state.position, {1, 1.7320508f, 0});
+    EXPECT_TRUE(near(transformDirection(m, kY), {0.5f, 0.8660254f, 0}));
+    EXPECT_TRUE(near(transformPoint(m, {}), {}));
+    EXPECT_TRUE(near(walk.generator.state.position, {1, 1.7320508f, 0}));
 }
 
 TEST(TurtleSegments, RollKeepsTheSegment) {
     for (const char* symbols : {"/F", "\\F"}) {
         const Walk walk(symbols);
         ASSERT_EQ(walk.branchMatrices.size(), 1u) << symbols;
-        expectNear(walk.branchMatrices[0], kUprightSegment);
+        EXPECT_TRUE(near(walk.branchMatrices[0], kUprightSegment));
     }
 }
 
 TEST(TurtleSegments, WidthSymbols) {
     const Walk thinner("!F");
-    expectNear(thinner.branchMatrices.at(0), placed({}, kX, kY, kZ, {5.4f, 1, 5.4f}));
+    EXPECT_TRUE(near(thinner.branchMatrices.at(0), placed({}, kX, kY, kZ, {5.4f, 1, 5.4f})));
     const Walk back("!'F");
-    expectNear(back.branchMatrices.at(0), kUprightSegment);
+    EXPECT_TRUE(near(back.branchMatrices.at(0), kUprightSegment));
 }
 
 TEST(TurtleTurns, EachSymbolTurnsHeadingAndLeft) {
@@ -118,8 +111,8 @@ TEST(TurtleTurns, EachSymbolTurnsHeadingAndLeft) {
                           Case{"&////////////////////////F", {0.5f, c, 0}, {c, -0.5f, 0}}}) {
         SCOPED_TRACE(t.symbols);
         const Walk walk(t.symbols);
-        expectNear(walk.generator.state.heading, t.heading);
-        expectNear(walk.generator.state.left, t.left);
+        EXPECT_TRUE(near(walk.generator.state.heading, t.heading));
+        EXPECT_TRUE(near(walk.generator.state.left, t.left));
     }
 }
 
@@ -161,7 +154,7 @@ TEST(TurtleLevels, LeavesAndSegmentsFollowTheLimits) {
     trunkZero.trunkMaxSpawnLevel = 0;
     const Walk blank("fFff", trunkZero);
     EXPECT_TRUE(blank.branchMatrices.empty());
-    expectNear(blank.generator.state.position, {0, 6, 0});
+    EXPECT_TRUE(near(blank.generator.state.position, {0, 6, 0}));
     EXPECT_EQ(blank.generator.state.level, 3u);
 }
 
@@ -171,14 +164,16 @@ TEST(TurtleOrientation, RotationFromUpTurnsUpOntoTheDirection) {
     for (const Vec3 d : {kX, Vec3{0, 0, -1}, normalize({1, 2, 3}), normalize({-0.2f, -1, 0.1f}),
                          normalize({1e-3f, -1, 0})}) {
         const Mat4 r = rotationFromUp(d);
-        expectNear(transformDirection(r, kY), d);
+        EXPECT_TRUE(near(transformDirection(r, kY), d));
         // The shortest turn: about (0, 1, 0) x d by the angle between them.
-        if (d.y > -0.9f) expectNear(r, rotate(Mat4::identity(), std::acos(d.y), {d.z, 0, -d.x}));
+        if (d.y > -0.9f) {
+            EXPECT_TRUE(near(r, rotate(Mat4::identity(), std::acos(d.y), {d.z, 0, -d.x})));
+        }
         // A rotation: orthonormal columns.
         const Vec3 c0 = transformDirection(r, kX), c1 = transformDirection(r, kY), c2 = transformDirection(r, kZ);
         EXPECT_NEAR(dot(c0, c1), 0.0f, kTolerance);
         EXPECT_NEAR(dot(c1, c2), 0.0f, kTolerance);
-        expectNear(cross(c0, c1), c2);
+        EXPECT_TRUE(near(cross(c0, c1), c2));
     }
     // Exactly down, of any length and zero sign, is the half turn about X.
     const Mat4 halfTurn = rotate(Mat4::identity(), 3.1415927f, kX);
@@ -203,16 +198,15 @@ TEST(TreeGeneration, DefaultTree) {
     EXPECT_EQ(leafMatrices.size(), 86016u);
     // Up 18.7, a half turn about y, scale 0.05.
     const Mat4 toWorld = generator.treeToWorld();
-    expectNear(transformPoint(toWorld, {}), {0, 18.7f, 0});
-    expectNear(transformPoint(toWorld, {1, 0, 2}), {-0.05f, 18.7f, -0.1f});
+    EXPECT_TRUE(near(transformPoint(toWorld, {}), {0, 18.7f, 0}));
+    EXPECT_TRUE(near(transformPoint(toWorld, {1, 0, 2}), {-0.05f, 18.7f, -0.1f}));
 
     // The trunk comes last: 37 segments straight down from the origin, thickening.
     const std::size_t first = branchMatrices.size() - 37;
     for (std::size_t i = 0; i < 37; ++i) {
         const float width = i < 13 ? 5.4f : i < 24 ? 6.0f : 6.0f / 0.9f;
         SCOPED_TRACE(i);
-        expectNear(branchMatrices[first + i],
-                   placed({0, -2.0f * static_cast<float>(i), 0}, kX, {0, -1, 0}, {0, 0, -1}, {width, 1, width}));
+        EXPECT_TRUE(near(branchMatrices[first + i], placed({0, -2.0f * static_cast<float>(i), 0}, kX, {0, -1, 0}, {0, 0, -1}, {width, 1, width})));
     }
 }
 
@@ -223,10 +217,10 @@ TEST(TreeGeneration, SettingsComeFromTheFile) {
     TreeGenerator generator(file.path(), out);
     std::vector<Mat4> branchMatrices, leafMatrices;
     generator.walk(branchMatrices, leafMatrices, "!&F");
-    expectNear(transformPoint(generator.treeToWorld(), {2, 0, 0}), {-1, 1, 0});  // up 1, half turn, half size
+    EXPECT_TRUE(near(transformPoint(generator.treeToWorld(), {2, 0, 0}), {-1, 1, 0}));  // up 1, half turn, half size
     ASSERT_EQ(branchMatrices.size(), 1u);
-    expectNear(branchMatrices[0], placed({}, {0, -1, 0}, kX, kZ, {1, 3, 2}));
-    expectNear(generator.state.position, {5, 0, 0});
+    EXPECT_TRUE(near(branchMatrices[0], placed({}, {0, -1, 0}, kX, kZ, {1, 3, 2})));
+    EXPECT_TRUE(near(generator.state.position, {5, 0, 0}));
 }
 
 TEST(TreeGenerationBounds, MatrixListsAreCapped) {
@@ -237,7 +231,7 @@ TEST(TreeGenerationBounds, MatrixListsAreCapped) {
     EXPECT_EQ(walk.branchMatrices.size(), 8u);
     EXPECT_EQ(walk.leafMatrices.size(), 6u);
     // The turtle still moves past the bound.
-    expectNear(walk.generator.state.position, {0, 20, 0});
+    EXPECT_TRUE(near(walk.generator.state.position, {0, 20, 0}));
 
     const Walk leaves(std::string(10, 'L'), unlimited, 8);
     EXPECT_EQ(leaves.leafMatrices.size(), 8u);
@@ -253,7 +247,7 @@ TEST(TreeGenerationBounds, StackDepthIsCapped) {
                            "their inner branch ended.\n");
     EXPECT_TRUE(walk.generator.stack.empty());
     ASSERT_EQ(walk.branchMatrices.size(), 4u);
-    expectNear(transformPoint(walk.branchMatrices[3], {}), {0, 2, 0});
+    EXPECT_TRUE(near(transformPoint(walk.branchMatrices[3], {}), {0, 2, 0}));
 }
 
 }  // namespace
