@@ -40,8 +40,7 @@ std::string readFileContents(const char* path) {
         if (got < sizeof chunk) break;
     }
     if (std::ferror(file.get())) throwForPath(path);
-    if (withoutByteOrderMark(contents).size() != contents.size()) contents.erase(0, kUtf8ByteOrderMark.size());
-    return contents;
+    return std::string(withoutByteOrderMark(contents));
 }
 
 std::string loadShaderSource(const char* path) {
