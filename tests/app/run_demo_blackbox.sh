@@ -8,6 +8,7 @@ set -uo pipefail
 binary=$1
 data=$2
 emulator=("${@:3}")
+source "$(dirname "$0")/lib/demo_window.sh"
 failures=0
 passed=0
 
@@ -22,30 +23,14 @@ run_case() {
   cp "$data"/treeconfig.txt "$work"/ 2>/dev/null
   if [ "$2" != "-" ]; then printf '%s' "$2" > "$work/config.txt"; fi
   (cd "$work" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "${emulator[@]}" "$binary" > stdout.txt 2> stderr.txt) &
-  local pid=$!
-  # Wait for the window, focus it and press Escape.
-  local wid=""
-  for _ in $(seq 1 600); do
-    wid=$(xdotool search --name '^Orvenna$' 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -n "$wid" ]; then
-    # Let it reach the frame loop before closing.
-    for _ in $(seq 1 600); do
-      grep -q "OpenGL version: " "$work/stdout.txt" 2>/dev/null && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
+  local pid=$! wid
+  # Once the window is there and the frame loop reached, close it with Escape.
+  if wait_for_demo_window "$pid"; then
+    wait_for_output "$pid" "$work/stdout.txt" "OpenGL version: "
     sleep 1
-    xdotool windowfocus --sync "$wid" key Escape 2>/dev/null || xdotool key --window "$wid" Escape 2>/dev/null
+    press_escape "$wid"
   fi
-  # Bounded wait: a hang is a failure, not a stuck test.
-  for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fi
-  wait "$pid"
-  status=$?
+  wait_for_exit "$pid"
   # A Windows program ends its lines with CR LF: drop the CR before each LF
   # (a lone CR, as in the frame-rate line, stays).
   out=$(sed 's/\r$//' "$work/stdout.txt"; printf x)  # keep trailing line feeds

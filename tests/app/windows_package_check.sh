@@ -13,6 +13,7 @@ capture_exe=$(realpath "$2")
 capture_native=$(realpath "$3")
 data=$(realpath "$4")
 wine=$(realpath "$5")
+source "$(dirname "$0")/lib/demo_window.sh"
 failures=0
 passed=0
 check() {  # check NAME CONDITION...: counts one result
@@ -40,18 +41,8 @@ check "orvenna.exe carries its icon and version resources" \
 # The demo, from the unpacked folder.
 (cd "$folder" && exec "$wine" orvenna.exe > "$work/stdout.txt" 2> "$work/stderr.txt") &
 pid=$!
-wid=""
-for _ in $(seq 1 600); do
-  wid=$(xdotool search --name '^Orvenna$' 2>/dev/null | head -n1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-for _ in $(seq 1 600); do
-  grep -q "Demo Started" "$work/stdout.txt" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for_demo_window "$pid"
+wait_for_output "$pid" "$work/stdout.txt" "Demo Started"
 sleep 3  # some frames of the flight
 shot="$work/screenshot.png"
 import -display "$DISPLAY" -window root "$shot" 2>/dev/null
@@ -60,13 +51,8 @@ spread=$(identify -colorspace Gray -format '%[fx:standard_deviation]' "$shot" 2>
 mean=$(identify -colorspace Gray -format '%[fx:mean]' "$shot" 2>/dev/null || echo 0)
 check "the screenshot shows a scene (grey mean $mean, spread $spread)" \
   awk -v s="$spread" -v m="$mean" 'BEGIN { exit !(s > 0.05 && m > 0.1) }'
-if [ -n "$wid" ]; then
-  xdotool windowfocus --sync "$wid" key Escape 2>/dev/null || xdotool key --window "$wid" Escape 2>/dev/null
-fi
-for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
-wait "$pid"
-status=$?
+[ -n "$wid" ] && press_escape "$wid"
+wait_for_exit "$pid"
 out=$(sed 's/\r$//' "$work/stdout.txt")
 check "exit status 0 after Escape (was $status)" test "$status" -eq 0
 check "'OpenGL version: 4.6' line" grep -q '^OpenGL version: 4\.6' <<< "$out"
