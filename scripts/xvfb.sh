@@ -1,10 +1,16 @@
 # Sourced: start_xvfb starts a private virtual display and exports DISPLAY; it
 # is stopped when the calling shell exits.
+#
+# -noreset: by default the server resets whenever its last client disconnects,
+# and refuses the clients that connect meanwhile. The tests start and end one
+# short-lived client after another (each test program, each start of the demo,
+# each xdotool call), so a program sometimes found no display at start-up
+# ("Failed to open display", "Error Initializing GLFW").
 start_xvfb() {
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 50); do
       [ -e "/tmp/.X11-unix/X$n" ] && break

@@ -52,16 +52,10 @@ failure_reason() {
   printf '%s' "$reason"
 }
 
-# run_normal_case NAME CONFIG: run_case, once more if the window and context
-# could not be had from the virtual display this time (seen once on a loaded
-# machine, not reproduced since); a second failure stands. A sanitizer report is
-# never retried.
+# run_normal_case NAME CONFIG: run_case for a run that should reach the scene;
+# when it does not, its output is shown beside the failure's reason.
 run_normal_case() {
   run_case "$@"
-  if [ "$status" -ne 0 ] && [ "$status" -ne 23 ] && ! grep -q '^OpenGL version: ' <<< "$out"; then
-    echo "[$1] start-up failed before the scene ($(failure_reason); last output: ${out##*$'\n'}); trying once more"
-    run_case "$@"
-  fi
   [ "$status" -eq 0 ] || printf '[%s] stdout:\n%s\n' "$1" "$out" | head -n 40
 }
 
