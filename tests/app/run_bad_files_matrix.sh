@@ -5,10 +5,14 @@
 # with exit status 0, no sanitizer report and the expected message.
 # Usage: run_bad_files_matrix.sh CAPTURE_BINARY DATA_DIR
 # The cases run two at a time; each prints one PASS or FAIL line (with the end
-# of the output on failure).
+# of the output on failure). The cases that do not spoil the tree file grow a
+# small tree (fixtures/small_treeconfig.txt): growing the demo's own tree is
+# about half of a start-up's time in the sanitizer build, and the tree file has
+# cases of its own.
 set -uo pipefail
 binary=$1
 data=$2
+small_tree="$(dirname "$0")/fixtures/small_treeconfig.txt"
 export MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460
 
 # 4 KiB of fixed pseudo-random bytes, the same on every run.
@@ -38,6 +42,7 @@ run() {
   local work status out
   work=$(mktemp -d)
   cp -r "$data"/. "$work"/
+  [ "$file" = treeconfig.txt ] || cp "$small_tree" "$work/treeconfig.txt"
   spoil "$mode" "$work/$file" "$work/$other"
   (cd "$work" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$binary" --t 10 --size 64x64 --out "$work/frame.png" > stdout.txt 2> stderr.txt)
   status=$?
