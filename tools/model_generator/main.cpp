@@ -35,19 +35,13 @@ constexpr double kDomeHeight = 1.0;
 constexpr int kDomeRings = 1;  // rings from the rim to the top, the top point excluded: a cone
 constexpr double kDomeBand = 0.2;  // texture height the dome covers
 
-// Leaf: a flat pentagon on its stem, three triangles, cut around what the two
-// leaf textures draw. The default tree has 86 thousand leaves, and the leaf
-// pass costs mostly its fragments, half of which fell on the transparent
-// corners of a square: the pentagon is the smallest that holds every texel of
-// the blossom and of the green leaf that the leaf stage keeps (alpha at least
-// 0.3), with two texels (of 128) to spare for the blur of the small mip levels,
-// and covers 0.76 of the square. Its corners in texture space (u, v), the stem
-// at (0.5, 0); the texture is clamped at its edges, whose texels are clear.
-// A fold along the midrib (two more triangles) cost a quarter of the leaf pass
-// for a barely visible difference.
+// Leaf: a flat square on its stem, two triangles. The default tree has 86
+// thousand leaves, a few pixels each: a fold along the midrib (two more
+// triangles) cost a quarter of the leaf pass on a software renderer for a
+// barely visible difference, and a pentagon around what the textures draw
+// (three triangles, 0.76 of the area) cost up to 40% more there, where each
+// triangle's touched 4×4 blocks count, not its area.
 constexpr double kLeafSize = 1.0;
-constexpr double kLeafOutline[5][2] = {
-    {0.1925, 0.0}, {0.8075, 0.0}, {1.0237, 0.6656}, {0.5, 1.0461}, {-0.0237, 0.6656}};
 
 struct V3 {
     double x, y, z;
@@ -151,13 +145,13 @@ Obj branchSegment() {
 
 Obj leaf() {
     Obj obj;
-    // The texture's bottom middle, the stem, sits at the origin.
-    for (const auto& [u, v] : kLeafOutline) {
-        obj.positions.push_back({(u - 0.5) * kLeafSize, v * kLeafSize, 0.0});
-        obj.uvs.push_back({u, v});
-    }
-    obj.normals = {{0, 0, 1}};  // the front faces +z, counter-clockwise
-    for (int i = 2; i < 5; ++i) obj.triangle({{0, 0, 0}, {i - 1, i - 1, 0}, {i, i, 0}});
+    const double h = kLeafSize / 2;
+    // The stem at the middle of the bottom edge; the texture's bottom there too.
+    obj.positions = {{-h, 0, 0}, {h, 0, 0}, {h, kLeafSize, 0}, {-h, kLeafSize, 0}};
+    obj.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    obj.normals = {{0, 0, 1}};  // the front faces +z
+    obj.triangle({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}});
+    obj.triangle({{0, 0, 0}, {2, 2, 0}, {3, 3, 0}});
     return obj;
 }
 
@@ -171,7 +165,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     const bool ok = write((folder / "tree.obj").string(), "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
                           branchSegment()) &&
-                    write((folder / "leaf.obj").string(), "Orvenna leaf: pentagon on its stem at the origin, along +y",
+                    write((folder / "leaf.obj").string(), "Orvenna leaf: square on its stem at the origin, along +y",
                           leaf());
     if (!ok) {
         std::fprintf(stderr, "Could not write the models into %s\n", folder.string().c_str());
