@@ -214,14 +214,8 @@ int main(int argc, char** argv) {
     // reaches the moment's pose at the end of the warm-up frames.
     camera = Camera{};
     camera.updateVectors();
-    std::int64_t flightTicks = 0;
-    DemoSequence flight(camera, [&flightTicks] { return flightTicks; });
-    flight.start();
-    constexpr float kFlightStep = 1.0f / 60.0f;
-    for (double s = 0.0; s < t - warmupFrames * kStep && flight.active; s += kFlightStep) {
-        flightTicks += static_cast<std::int64_t>(kFlightStep * 1e7f);
-        flight.step(kFlightStep);
-    }
+    SimulatedFlight flight(camera);
+    flight.play(static_cast<float>(t - warmupFrames * kStep));
     camera.projection = projectionFor(config, options->width, options->height);
 
     FixedClock clock(0.0);
@@ -229,7 +223,7 @@ int main(int argc, char** argv) {
     glFinish();
     const auto sceneBuilt = std::chrono::steady_clock::now();
     FrameLoop loop(config, windowState, camera, clock);
-    loop.setDemo(&flight);
+    loop.setDemo(&flight.flight);
     captureMoment(loop, clock, Moment{t, t, warmupFrames, kStep}, options->width, options->height);
 
     // The measured frames: the same moment again, so every frame shows the same.

@@ -82,8 +82,10 @@ void FrameLoop::frame(bool present) {
 
     // Tree: the leaf texture turns from blossom to green once after leafSwitch + 2 s,
     // then the branch and leaf passes.
-    if (scene.mainTree) scene.mainTree->passProbe = probe_;
-    if (scene.mainTree) drawMainTree(scene, scene.greenLeafTexture, t, view, scene.sceneLights);
+    if (scene.mainTree) {
+        scene.mainTree->passProbe = probe_;
+        drawMainTree(scene, scene.greenLeafTexture, t, view, scene.sceneLights);
+    }
 
     {
         const ScopedPass measured(probe_, Pass::FallingLeaves);

@@ -74,6 +74,15 @@ void DemoSequence::step(float dt) {
     }
 }
 
+void SimulatedFlight::play(float seconds) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    flight.start();
+    for (float s = 0.0f; s < seconds && flight.active; s += kFrame) {
+        ticks_ += static_cast<std::int64_t>(kFrame * 1e7f);
+        flight.step(kFrame);
+    }
+}
+
 void DemoToggle::update(bool keyHeld, DemoSequence& demo) {
     if (!keyHeld) {
         latch = false;

@@ -59,6 +59,26 @@ private:
     std::ostream* out_;
 };
 
+// The flight played ahead of time, its wall clock simulated instead of read:
+// the capture tool and the frame benchmark put the camera where the running
+// demo's flight has taken it.
+class SimulatedFlight {
+public:
+    explicit SimulatedFlight(Camera& camera, std::ostream& out = std::cout)
+        : flight(camera, [this] { return ticks_; }, out) {}
+    SimulatedFlight(const SimulatedFlight&) = delete;  // the flight's clock reads this object
+    SimulatedFlight& operator=(const SimulatedFlight&) = delete;
+
+    // Starts the flight and steps it for the given seconds at 60 frames a
+    // second, or until it ends.
+    void play(float seconds);
+
+    DemoSequence flight;
+
+private:
+    std::int64_t ticks_ = 0;  // 100-ns
+};
+
 // Edge-triggered F1: a press toggles the flight once; the key must be released
 // before the next toggle.
 struct DemoToggle {

@@ -2,13 +2,14 @@
 // The frame's passes, for measuring what each one costs. The demo runs without
 // a probe; the frame benchmark brackets every pass with its queries.
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace orv {
 
 enum class Pass { Sky, FireworksUpdate, Fireworks, Sphere, Branches, Leaves, FallingLeaves };
 
-inline constexpr std::array<std::string_view, 7> kPassNames{
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(Pass::FallingLeaves) + 1> kPassNames{
     "sky", "fireworks update", "fireworks", "sphere", "branches", "leaves", "falling leaves"};
 
 class PassProbe {

@@ -196,6 +196,28 @@ private:
     int& destroyed_;
 };
 
+// Played ahead of time, the flight puts the camera where the frame-by-frame
+// flight at 60 frames a second is after the same seconds (to within a frame's
+// movement: the simulated clock counts whole 100-ns ticks), and a play longer
+// than the flight ends it with the pose restored.
+TEST_F(Flight, PlayedAheadOfTimeTheCameraIsWhereTheFramesTakeIt) {
+    demo.start();
+    for (int k = 0; k < 600; ++k) frame(1.0f / 60.0f, 1.0 / 60.0);
+    Camera played;
+    std::ostringstream playedOut;
+    SimulatedFlight simulated(played, playedOut);
+    simulated.play(10.0f);
+    EXPECT_TRUE(simulated.flight.active);
+    EXPECT_TRUE(near(played.position, camera.position, 0.05f));
+    EXPECT_TRUE(near(normalize(played.front), normalize(camera.front), 0.005f));
+
+    Camera ended;
+    SimulatedFlight whole(ended, playedOut);
+    whole.play(120.0f);
+    EXPECT_FALSE(whole.flight.active);
+    EXPECT_TRUE(near(ended.position, initialPosition, 1e-6f));
+}
+
 TEST(DemoSequenceOwnership, DestroysMovementsAsTheyLeaveTheQueue) {
     int destroyed = 0;
     std::int64_t clock = 0;

@@ -141,16 +141,10 @@ int main(int argc, char** argv) {
         aimCamera(camera, *options->lookFrom, *options->lookAt);
     }
     camera.updateVectors();
-    std::optional<DemoSequence> flight;
-    std::int64_t flightTicks = 0;
+    std::optional<SimulatedFlight> flight;
     if (options->flight) {
-        constexpr float dt = 1.0f / 60.0f;
-        flight.emplace(camera, [&flightTicks] { return flightTicks; });
-        flight->start();
-        for (float s = 0.0f; s < *options->flight && flight->active; s += dt) {
-            flightTicks += static_cast<std::int64_t>(dt * 1e7f);
-            flight->step(dt);
-        }
+        flight.emplace(camera);
+        flight->play(*options->flight);
     }
     camera.projection = projectionFor(config, options->width, options->height);
 
@@ -161,7 +155,7 @@ int main(int argc, char** argv) {
     buildScene(clock);
     clock.set(options->t);
     FrameLoop loop(config, windowState, camera, clock);
-    if (flight) loop.setDemo(&*flight);  // the flight keeps the camera where it took it
+    if (flight) loop.setDemo(&flight->flight);  // the flight keeps the camera where it took it
     const Image image = captureMoment(loop, clock, Moment{options->t, e, options->warmupFrames}, options->width,
                                       options->height);
     const bool written = writePng(image, options->out);
