@@ -210,18 +210,31 @@ int main(int argc, char** argv) {
     constexpr double kStep = 1.0 / 15.0;
     const int warmupFrames = fireworksRunAt(static_cast<float>(t)) ? static_cast<int>((t - kFireworksFrom) / kStep) : 2;
 
-    // The scripted flight from the start, with its wall clock simulated: it
-    // reaches the moment's pose at the end of the warm-up frames.
+    // The camera where the scripted flight starts, as in the demo's first frame.
     camera = Camera{};
     camera.updateVectors();
     SimulatedFlight flight(camera);
-    flight.play(static_cast<float>(t - warmupFrames * kStep));
+    flight.play(0.0f);
     camera.projection = projectionFor(config, options->width, options->height);
 
     FixedClock clock(0.0);
     buildScene(clock);
     glFinish();
     const auto sceneBuilt = std::chrono::steady_clock::now();
+
+    // The demo's first frame, at t = 0 and full size: the driver also compiles
+    // every pass's shaders for the first time here.
+    {
+        const OffscreenTarget firstTarget(options->width, options->height);
+        FrameLoop first(config, windowState, camera, clock);
+        first.frame(/*present=*/false);
+        glFinish();
+    }
+    const auto firstFrameDone = std::chrono::steady_clock::now();
+
+    // The scripted flight again from the start, its wall clock simulated: it
+    // reaches the moment's pose at the end of the warm-up frames.
+    flight.play(static_cast<float>(t - warmupFrames * kStep));
     FrameLoop loop(config, windowState, camera, clock);
     loop.setDemo(&flight.flight);
     captureMoment(loop, clock, Moment{t, t, warmupFrames, kStep}, options->width, options->height);
@@ -258,8 +271,9 @@ int main(int argc, char** argv) {
     std::printf("%-18s %10.2f %10.2f %14.0f\n", "frame", wallMs / n, probe.frameGpuMs / n, fragmentTotal);
     std::printf("%-18s %10.1f\n", "heap allocations", static_cast<double>(allocations) / n);
     const auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
-    std::printf("start-up ms: window and context %.0f, scene %.0f, then a frame as above\n",
-                ms(processStart, contextReady), ms(contextReady, sceneBuilt));
+    std::printf("start-up ms: window and context %.0f, scene %.0f, first frame %.0f; %.0f from process start\n",
+                ms(processStart, contextReady), ms(contextReady, sceneBuilt), ms(sceneBuilt, firstFrameDone),
+                ms(processStart, firstFrameDone));
 
     bool written = true;
     if (!options->out.empty()) written = writePng(readFramebuffer(options->width, options->height), options->out);

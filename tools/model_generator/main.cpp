@@ -22,13 +22,15 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Branch segment: a cylinder with a low cap on top. Few sides keep the default
-// tree's 13 thousand segments cheap on a software renderer; smooth normals hide
-// the edges and make the cap read as a dome. The cap closes the end of a limb
+// tree's 13 thousand segments cheap on a software renderer, which shades every
+// corner of every instance in view or not (8 sides cost 0.8 of 10, and look as
+// round from a few units away; 6 show their facets); smooth normals hide the
+// edges and make the cap read as a dome. The cap closes the end of a limb
 // and fills the wedge that opens where the next segment starts at an angle or
 // thinner; inside a straight limb the next segment hides it. The bottom stays
 // open: it always sits on a cap. More dome rings round the cap further, at
 // about 20 triangles each.
-constexpr int kSides = 10;
+constexpr int kSides = 8;
 constexpr double kRadius = 0.5;
 constexpr double kLength = 2.0;
 constexpr double kDomeHeight = 1.0;
