@@ -98,6 +98,13 @@ awk -v moments="$moments" '
     }
     /^pass / { inTable = 1; next }
     /^heap allocations/ { allocations[build, moment] = $3; inTable = 0; next }
+    /^start-up ms:/ {
+        # window and context, scene, first frame, from process start
+        line = $0; gsub(/[^0-9.]+/, " ", line); split(line, v, " ")
+        count = ++starts[build]
+        for (i = 1; i <= 4; i++) startMs[build, i, count] = v[i]
+        next
+    }
     inTable && NF >= 3 {
         name = $1; for (i = 2; i <= NF - 3; i++) name = name " " $i
         wall = $(NF - 2); fragments = $NF
@@ -111,6 +118,13 @@ awk -v moments="$moments" '
         if (n == 0) return -1
         for (i = 1; i <= n; i++) v[i] = (kind == "wall") ? walls[build, moment, name, i] : frags[build, moment, name, i]
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+        return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    function startMedian(build, i,    n, k, j, v, t) {
+        n = starts[build]
+        if (n == 0) return -1
+        for (k = 1; k <= n; k++) v[k] = startMs[build, i, k]
+        for (k = 1; k <= n; k++) for (j = k + 1; j <= n; j++) if (v[j] + 0 < v[k] + 0) { t = v[k]; v[k] = v[j]; v[j] = t }
         return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
     function ratio(a, b) { return (a > 0 && b >= 0) ? sprintf("%.2f", b / a) : "-" }
@@ -128,5 +142,11 @@ awk -v moments="$moments" '
                        show(fb, "%.0f"), show(fa, "%.0f"), ratio(fb, fa)
             }
             printf "%-6s %-17s %10s %10s\n", m, "heap allocations", allocations["before", m], allocations["after", m]
+        }
+        printf "\nstart-up to the first frame at t = 0, medians of every run\n"
+        split("window and context|scene|first frame|from process start", parts, "|")
+        for (i = 1; i <= 4; i++) {
+            sb = startMedian("before", i); sa = startMedian("after", i)
+            printf "%-24s %10s %10s %6s\n", parts[i], show(sb, "%.0f"), show(sa, "%.0f"), ratio(sb, sa)
         }
     }' "$runs"/*.txt

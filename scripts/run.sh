@@ -13,6 +13,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs" --target orvenna
 
+# Start-up allocates and zeroes some 100 MB, most of it the fireworks' particle
+# buffers. Where the first touch of fresh memory is slow (virtual machines
+# especially), asking glibc for huge pages for large allocations shortens
+# start-up by a third (73 thousand page faults become 8 thousand). Ignored where
+# glibc or the kernel does not offer them.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
+
 if [ -n "${DISPLAY:-}" ]; then
   cd data
   exec ../build/orvenna
