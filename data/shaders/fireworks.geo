@@ -1,16 +1,18 @@
 #version 460 core
-// A square of ParticleSize in normalised device units (2 = the screen height),
+// A spark of ParticleSize in normalised device units (2 = the screen height),
 // the same on screen at any distance, shrinking as the particle fades.
 //
 // Each spark is cut to the disc where it still changes the picture: the
 // fragment stage adds at most (kGlow·max(rgb) + kCore)·a·f² at radius r (f =
-// 1 − r², r = 1 at the square's edge), and an addition below half a step of
-// an 8-bit channel rounds away in the blend. Beyond that radius the square is
-// not drawn; a spark whose centre is already below it is not drawn at all.
-// The picture stays the same but for the last bit of rounding at a few
-// pixels (the cut squares' edges give other interpolation set-ups).
+// 1 − r², r = 1 at the edge of the spark's square), and an addition below half
+// a step of an 8-bit channel rounds away in the blend. A spark whose centre is
+// already below that is not drawn at all. The disc is drawn as the one
+// triangle around it: a software rasteriser runs the fragment stage on every
+// 4×4 block a triangle touches, and the two triangles of a square touch most
+// blocks twice. The picture stays the same but for the last bit of rounding at
+// a few pixels (other edges give other interpolation set-ups).
 layout(points) in;
-layout(triangle_strip, max_vertices = 4) out;
+layout(triangle_strip, max_vertices = 3) out;
 
 uniform mat4 ProjectionMatrix;
 uniform vec2 screenDimensions;
@@ -35,12 +37,13 @@ void main() {
 
     float aspect = screenDimensions.y / max(screenDimensions.x, 1.0);
     float half_size = 0.5 * ParticleSize * (0.35 + 0.65 * colour.a) * centre.w;
-    vec2 extent = vec2(half_size * aspect, half_size) * reach;
-    const vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
-    for (int k = 0; k < 4; ++k) {
-        gl_Position = centre + vec4(corners[k] * extent, 0.0, 0.0);
-        gColour = colour;
+    vec2 scale = vec2(half_size * aspect, half_size);
+    // Around the unit circle, corners at twice its radius.
+    const vec2 corners[3] = vec2[3](vec2(0.0, 2.0), vec2(-1.7320508, -1.0), vec2(1.7320508, -1.0));
+    for (int k = 0; k < 3; ++k) {
         gCorner = corners[k] * reach;
+        gl_Position = centre + vec4(gCorner * scale, 0.0, 0.0);
+        gColour = colour;
         EmitVertex();
     }
     EndPrimitive();

@@ -358,10 +358,10 @@ TEST(FireworksFailures, BrokenShadersAreReportedAndTheSystemStaysDarkWithoutGlEr
     std::filesystem::remove_all(folder);
 }
 
-// Sparks are cut to where they still add half a step of an 8-bit channel, and
-// the faintest are not drawn at all: the same bursts drawn with sparks cut and
-// with every square whole give the same pixels, both while the bursts open
-// and while they fade.
+// Sparks are cut to where they still add half a step of an 8-bit channel and
+// drawn as one triangle around that disc, and the faintest are not drawn at
+// all: the same bursts drawn so and drawn as whole squares, every spark,
+// give the same pixels, both while the bursts open and while they fade.
 TEST(FireworksDraw, CuttingTheSparksToWhatShowsChangesNoPixel) {
     const auto folder = std::filesystem::temp_directory_path() / "orvenna_fireworks_whole_sparks";
     std::filesystem::remove_all(folder);
@@ -370,21 +370,36 @@ TEST(FireworksDraw, CuttingTheSparksToWhatShowsChangesNoPixel) {
     for (const char* name : {"fireworks.vert", "fireworks.frag", "FireworkParticles.comp"}) {
         std::filesystem::copy_file(data / name, folder / "shaders" / name);
     }
-    std::string geometry;
-    {
-        std::ifstream in(data / "fireworks.geo");
-        std::stringstream text;
-        text << in.rdbuf();
-        geometry = text.str();
+    // What a spark is: a square of ParticleSize · (0.35 + 0.65 a) across, the
+    // fragment stage's falloff over it; sparks of a ≤ 0.03, behind the eye or
+    // off screen not drawn.
+    std::ofstream(folder / "shaders" / "fireworks.geo") << R"(#version 460 core
+layout(points) in;
+layout(triangle_strip, max_vertices = 4) out;
+uniform mat4 ProjectionMatrix;
+uniform vec2 screenDimensions;
+uniform float ParticleSize;
+in vec4 vColour[];
+out vec4 gColour;
+out vec2 gCorner;
+void main() {
+    vec4 colour = vColour[0];
+    if (colour.a <= 0.03) return;
+    vec4 centre = ProjectionMatrix * gl_in[0].gl_Position;
+    if (centre.w <= 0.0) return;
+    if (any(greaterThan(abs(centre.xy), vec2(1.05 * centre.w)))) return;
+    float aspect = screenDimensions.y / max(screenDimensions.x, 1.0);
+    float half_size = 0.5 * ParticleSize * (0.35 + 0.65 * colour.a) * centre.w;
+    const vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+    for (int k = 0; k < 4; ++k) {
+        gl_Position = centre + vec4(corners[k] * vec2(half_size * aspect, half_size), 0.0, 0.0);
+        gColour = colour;
+        gCorner = corners[k];
+        EmitVertex();
     }
-    const auto replace = [&geometry](const std::string& from, const std::string& to) {
-        const auto at = geometry.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        geometry.replace(at, from.size(), to);
-    };
-    replace("float reach = sqrt(", "float reach = 1.0; float unusedReach = sqrt(");
-    replace("|| peak <= kHalfStep", "|| peak < 0.0");
-    std::ofstream(folder / "shaders" / "fireworks.geo") << geometry;
+    EndPrimitive();
+}
+)";
 
     auto cut = makeSystem(20000);
     auto whole = makeSystem(1000, folder);
@@ -414,7 +429,7 @@ TEST(FireworksDraw, CuttingTheSparksToWhatShowsChangesNoPixel) {
         std::swap(cut->renderProgram, whole->renderProgram);
         const auto lit = std::count_if(withCut.begin(), withCut.end(), [](std::uint8_t c) { return c > 40; });
         EXPECT_GT(lit, 200) << "the bursts show";
-        // The same pixels, but for rounding: the cut square's edges give the
+        // The same pixels, but for rounding: the triangle's edges give the
         // rasteriser other interpolation set-ups, whose last bits may tip a
         // channel that sits on a half step to the next level.
         int changed = 0;
