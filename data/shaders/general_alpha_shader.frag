@@ -52,6 +52,9 @@ float attenuation(float distance) {
 }
 
 void main() {
+    // A leaf is its texture's unit square; the leaf's triangle reaches beyond
+    // it, where the edge texels would be stretched.
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) discard;
     vec4 base = use_texture != 0 ? texture(sampler, uv) : vec4(1.0);
     if (base.a < kAlphaCutoff) discard;
     vec3 albedo = base.rgb;

@@ -336,6 +336,27 @@ TEST_F(TreeSceneTest, LeafNormalsFollowTheInstanceAndBothSidesAreLit) {
     EXPECT_LT(upright, 0.6f * faceUp);
 }
 
+TEST_F(TreeSceneTest, ALeafShowsItsTextureSquareAndNothingBeyond) {
+    // The leaf's triangle reaches past the unit square its texture lies on;
+    // nothing of even an opaque leaf shows outside that square.
+    tree->position = {0, 0, 0};
+    tree->rotation = {0, 0, 0};
+    tree->scale = {1, 1, 1};
+    tree->leafMatrices = {scale(Mat4::identity(), {2, 2, 2})};
+    tree->leafMaterial->texture = nullptr;  // opaque everywhere
+    const Eye eye{{0, 1.5f, 6}, {0, 0, -1}, {0, 1, 0}};
+    const Frame frame = render(*tree, eye);
+    for (const Vec3 inside : {Vec3{0, 1, 0}, Vec3{-0.9f, 0.1f, 0}, Vec3{0.9f, 0.1f, 0}, Vec3{0, 1.9f, 0}}) {
+        const auto [x, y] = pixelOf(eye, inside);
+        EXPECT_TRUE(frame.drawn(x, y)) << inside.x << "," << inside.y;
+    }
+    // On the triangle, off the square: beside the stem and above the top.
+    for (const Vec3 beyond : {Vec3{-1.3f, 0.1f, 0}, Vec3{1.3f, 0.1f, 0}, Vec3{0, 2.3f, 0}}) {
+        const auto [x, y] = pixelOf(eye, beyond);
+        EXPECT_FALSE(frame.drawn(x, y)) << beyond.x << "," << beyond.y;
+    }
+}
+
 TEST_F(TreeSceneTest, TransparentLeafTexelsWriteNoDepth) {
     tree->position = {0, 0, 0};
     tree->rotation = {0, 0, 0};

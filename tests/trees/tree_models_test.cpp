@@ -132,7 +132,6 @@ TEST(TreeModels, LeafGrowsFromItsStemAndHoldsAllThatBothLeafTexturesDraw) {
     }
     EXPECT_FLOAT_EQ(b.low.y, 0.0f) << "the stem at the origin";
     EXPECT_NEAR(b.low.x, -b.high.x, 1e-6f) << "symmetric about the midrib";
-    EXPECT_NEAR(b.high.y, 1.0f, 0.1f);
 
     // Every texel the leaf stage keeps (alpha from 0.3), with two texels around
     // it for the blur of small mip levels, falls on a triangle: the outline cuts

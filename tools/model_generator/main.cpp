@@ -37,13 +37,17 @@ constexpr double kDomeHeight = 1.0;
 constexpr int kDomeRings = 1;  // rings from the rim to the top, the top point excluded: a cone
 constexpr double kDomeBand = 0.2;  // texture height the dome covers
 
-// Leaf: a flat square on its stem, two triangles. The default tree has 86
-// thousand leaves, a few pixels each: a fold along the midrib (two more
-// triangles) cost a quarter of the leaf pass on a software renderer for a
-// barely visible difference, and a pentagon around what the textures draw
-// (three triangles, 0.76 of the area) cost up to 40% more there, where each
-// triangle's touched 4×4 blocks count, not its area.
-constexpr double kLeafSize = 1.0;
+// Leaf: one flat triangle on its stem, around all that the two leaf textures
+// draw (the texture lies on it unscaled, a unit square from the stem up; the
+// leaf stage draws nothing outside that square). The default tree has 86
+// thousand leaves, a few pixels each, and a software renderer pays per
+// triangle and per 4x4 block each triangle touches, whatever its area: the
+// square's two triangles touched the blocks along their diagonal twice, a fold
+// along the midrib (two more triangles) cost a quarter of the leaf pass, and a
+// pentagon (three triangles, 0.76 of the area) up to 40% more. This triangle
+// has 1.26 times the square's area and costs about 0.9 of it.
+constexpr double kLeafHalfBase = 0.875;  // half the stem edge's width
+constexpr double kLeafHeight = 1.44;     // stem to tip
 
 struct V3 {
     double x, y, z;
@@ -147,13 +151,12 @@ Obj branchSegment() {
 
 Obj leaf() {
     Obj obj;
-    const double h = kLeafSize / 2;
-    // The stem at the middle of the bottom edge; the texture's bottom there too.
-    obj.positions = {{-h, 0, 0}, {h, 0, 0}, {h, kLeafSize, 0}, {-h, kLeafSize, 0}};
-    obj.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // Stem edge on the texture's bottom row, tip above the texture's top; the
+    // texture coordinates are the positions moved so the stem is at u = 0.5.
+    obj.positions = {{-kLeafHalfBase, 0, 0}, {kLeafHalfBase, 0, 0}, {0, kLeafHeight, 0}};
+    obj.uvs = {{0.5 - kLeafHalfBase, 0}, {0.5 + kLeafHalfBase, 0}, {0.5, kLeafHeight}};
     obj.normals = {{0, 0, 1}};  // the front faces +z
     obj.triangle({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}});
-    obj.triangle({{0, 0, 0}, {2, 2, 0}, {3, 3, 0}});
     return obj;
 }
 
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     const bool ok = write((folder / "tree.obj").string(), "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
                           branchSegment()) &&
-                    write((folder / "leaf.obj").string(), "Orvenna leaf: square on its stem at the origin, along +y",
+                    write((folder / "leaf.obj").string(), "Orvenna leaf: triangle on its stem at the origin, along +y, around what the leaf textures draw",
                           leaf());
     if (!ok) {
         std::fprintf(stderr, "Could not write the models into %s\n", folder.string().c_str());

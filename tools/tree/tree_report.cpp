@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "texture_square.h"
 #include "config/settings_text.h"
 #include "render/obj_parser.h"
 #include "trees/tree_assets.h"
@@ -527,7 +528,7 @@ MeshData readModel(const std::string& dataFolder, std::string_view relative) {
 }  // namespace
 
 TreeModels readTreeModels(const std::string& dataFolder) {
-    return {readModel(dataFolder, kBranchModelPath), readModel(dataFolder, kLeafModelPath)};
+    return {readModel(dataFolder, kBranchModelPath), clipToTextureSquare(readModel(dataFolder, kLeafModelPath))};
 }
 
 TreeReport checkTree(const std::string& path, const TreeModels& models, std::size_t maxBytes) {

@@ -77,7 +77,8 @@ struct TreeModels {
 };
 
 // Reads the two models from the demo's data folder with the demo's OBJ reader;
-// a model that cannot be read is empty.
+// a model that cannot be read is empty. The leaf is cut to its texture's
+// square, as the leaf stage draws it.
 TreeModels readTreeModels(const std::string& dataFolder);
 
 // The whole check of the file at path. Warnings of one kind beyond a few dozen
