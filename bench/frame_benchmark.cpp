@@ -9,9 +9,11 @@
 // falling leaves) it prints the GPU time from timer queries and the fragment
 // shader invocations from pipeline-statistics queries, averaged over N frames
 // at the same moment; then the whole frame (GPU time between two timestamps,
-// and wall time to glFinish), and the heap allocations the frame loop makes.
-// Fragment counts do not depend on the machine; times do, so compare builds
-// in one run (bench/frame_compare.sh) rather than against old figures.
+// and wall time to glFinish), the heap allocations the frame loop makes, and
+// the start-up: window and context, scene, the demo's first frame (at t = 0,
+// from where the flight starts) and the total from process start. Fragment
+// counts do not depend on the machine; times do, so compare builds in one run
+// (bench/frame_compare.sh) rather than against old figures.
 //
 // Before the measured frames the loop runs the frames that build up the
 // effects: the falling leaves from e = 7, and for a moment in the fireworks
