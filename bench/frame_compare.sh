@@ -113,19 +113,21 @@ awk -v moments="$moments" '
         walls[build, moment, name, count] = wall
         frags[build, moment, name, count] = fragments
     }
-    function median(kind, build, moment, name,    n, i, j, v, t) {
-        n = samples[build, moment, name]
+    # The median of v[1..n], -1 when there is none; sorts v in place.
+    function medianOf(v, n,    i, j, t) {
         if (n == 0) return -1
-        for (i = 1; i <= n; i++) v[i] = (kind == "wall") ? walls[build, moment, name, i] : frags[build, moment, name, i]
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
         return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
-    function startMedian(build, i,    n, k, j, v, t) {
+    function median(kind, build, moment, name,    n, i, v) {
+        n = samples[build, moment, name]
+        for (i = 1; i <= n; i++) v[i] = (kind == "wall") ? walls[build, moment, name, i] : frags[build, moment, name, i]
+        return medianOf(v, n)
+    }
+    function startMedian(build, part,    n, i, v) {
         n = starts[build]
-        if (n == 0) return -1
-        for (k = 1; k <= n; k++) v[k] = startMs[build, i, k]
-        for (k = 1; k <= n; k++) for (j = k + 1; j <= n; j++) if (v[j] + 0 < v[k] + 0) { t = v[k]; v[k] = v[j]; v[j] = t }
-        return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        for (i = 1; i <= n; i++) v[i] = startMs[build, part, i]
+        return medianOf(v, n)
     }
     function ratio(a, b) { return (a > 0 && b >= 0) ? sprintf("%.2f", b / a) : "-" }
     function show(v, format) { return v < 0 ? "-" : sprintf(format, v) }

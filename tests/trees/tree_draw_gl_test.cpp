@@ -85,6 +85,13 @@ protected:
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
+    // The tree at the origin, unturned and unscaled: tree space is world space.
+    void placeInWorldUnits() {
+        tree->position = {0, 0, 0};
+        tree->rotation = {0, 0, 0};
+        tree->scale = {1, 1, 1};
+    }
+
     // Triangles of one instance of each mesh.
     GLuint branchTriangles() const { return static_cast<GLuint>(tree->mesh->indexCount / 3); }
     GLuint leafTriangles() const { return static_cast<GLuint>(tree->leafMesh->indexCount / 3); }
@@ -289,9 +296,7 @@ TEST_F(TreeSceneTest, InstancesLandAtProjectionViewModelInstancePosition) {
 }
 
 TEST_F(TreeSceneTest, BranchesCullTheirBackFacesLeavesShowBoth) {
-    tree->position = {0, 0, 0};
-    tree->rotation = {0, 0, 0};
-    tree->scale = {1, 1, 1};
+    placeInWorldUnits();
     const Eye front{{0, 1, 5}, {0, 0, -1}, {0, 1, 0}};
     const Eye back{{0, 1, -5}, {0, 0, 1}, {0, 1, 0}};
     const int c = kSize / 2;
@@ -313,9 +318,7 @@ TEST_F(TreeSceneTest, BranchesCullTheirBackFacesLeavesShowBoth) {
 TEST_F(TreeSceneTest, LeafNormalsFollowTheInstanceAndBothSidesAreLit) {
     // The sun stands nearly overhead. A leaf laid flat by its instance matrix
     // faces it whichever side is up; an upright leaf takes it edge-on.
-    tree->position = {0, 0, 0};
-    tree->rotation = {0, 0, 0};
-    tree->scale = {1, 1, 1};
+    placeInWorldUnits();
     tree->leafMaterial->texture = nullptr;
     const auto above = [](Vec3 centre) { return Eye{centre + Vec3{0, 5, 0}, {0, -1, 0}, {0, 0, -1}}; };
     const auto side = [](Vec3 centre) { return Eye{centre + Vec3{0, 0, 5}, {0, 0, -1}, {0, 1, 0}}; };
@@ -339,9 +342,7 @@ TEST_F(TreeSceneTest, LeafNormalsFollowTheInstanceAndBothSidesAreLit) {
 TEST_F(TreeSceneTest, ALeafShowsItsTextureSquareAndNothingBeyond) {
     // The leaf's triangle reaches past the unit square its texture lies on;
     // nothing of even an opaque leaf shows outside that square.
-    tree->position = {0, 0, 0};
-    tree->rotation = {0, 0, 0};
-    tree->scale = {1, 1, 1};
+    placeInWorldUnits();
     tree->leafMatrices = {scale(Mat4::identity(), {2, 2, 2})};
     tree->leafMaterial->texture = nullptr;  // opaque everywhere
     const Eye eye{{0, 1.5f, 6}, {0, 0, -1}, {0, 1, 0}};
@@ -358,9 +359,7 @@ TEST_F(TreeSceneTest, ALeafShowsItsTextureSquareAndNothingBeyond) {
 }
 
 TEST_F(TreeSceneTest, TransparentLeafTexelsWriteNoDepth) {
-    tree->position = {0, 0, 0};
-    tree->rotation = {0, 0, 0};
-    tree->scale = {1, 1, 1};
+    placeInWorldUnits();
     tree->leafMatrices = {scale(Mat4::identity(), {2, 2, 2})};
     const Eye eye{{0, 1, 4}, {0, 0, -1}, {0, 1, 0}};
     const Frame frame = render(*tree, eye);
