@@ -234,12 +234,10 @@ int main(int argc, char** argv) {
     }
     const auto firstFrameDone = std::chrono::steady_clock::now();
 
-    // The scripted flight again from the start, its wall clock simulated: it
-    // reaches the moment's pose at the end of the warm-up frames.
-    flight.play(static_cast<float>(t - warmupFrames * kStep));
+    // The scripted flight again from the start, its wall clock simulated, as
+    // the demo plays it from e = 0: it reaches the moment's pose at the moment.
     FrameLoop loop(config, windowState, camera, clock);
-    loop.setDemo(&flight.flight);
-    captureMoment(loop, clock, Moment{t, t, warmupFrames, kStep}, options->width, options->height);
+    captureMoment(loop, clock, Moment{t, t, warmupFrames, kStep, {&flight, 0.0}}, options->width, options->height);
 
     // The measured frames: the same moment again, so every frame shows the same.
     const OffscreenTarget target(options->width, options->height);

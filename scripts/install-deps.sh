@@ -3,7 +3,8 @@
 # those that are missing. Safe to run again; never asks a question.
 # Usage: install-deps.sh [--with-screenshots] [--tests]
 #   --with-screenshots  ImageMagick, for the headless run's screenshots
-#   --tests             also what the tests need: ImageMagick, and for the
+#   --tests             also what the tests need: ImageMagick, ffmpeg (the
+#                       recording tests), and for the
 #                       Windows cross build mingw-w64, wine and the deb-src
 #                       entries that let apt-get fetch Debian's source packages
 set -euo pipefail
@@ -18,7 +19,7 @@ windows=0
 for arg in "$@"; do
   case "$arg" in
     --with-screenshots) packages+=(imagemagick) ;;
-    --tests) packages+=(imagemagick g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
+    --tests) packages+=(imagemagick ffmpeg g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

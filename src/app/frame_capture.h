@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/playback.h"
 #include "platform/clock.h"
 
 namespace orv {
@@ -28,22 +29,28 @@ Image renderFrame(FrameLoop& loop, int width, int height);
 // an opaque image, top row first: the frame as the window shows it.
 Image readFramebuffer(int width, int height);
 
+// GL's rows (RGBA, bottom row first) as the opaque image the window shows.
+Image imageFromGlRows(const std::uint8_t* rows, int width, int height);
+
 // A moment of the timeline: scene time t, time e since the frame loop started,
-// and the frames (frameStep apart, the last one frameStep before the moment)
-// that the loop runs first, for the effects that build up over time.
+// the frames (frameStep apart, the last one frameStep before the moment) that
+// the loop runs first, for the effects that build up over time, and the
+// scripted flight, if it moves the camera.
 struct Moment {
     double t = 0.0;
     double e = 0.0;
     int warmupFrames = 0;
     double frameStep = 1.0 / 60.0;
+    PlaybackFlight flight{};
 };
 
-// Renders the frame the running demo shows at the moment. The loop's event
-// windows are measured from t − e, so the scene should have been built with the
-// clock at t − e. The falling leaves keep a clock of their own that runs only
-// while they are updated, as in the demo from e = 7: they are first stepped
-// through the frames of their window before the first warm-up frame, then every
-// frame runs through the loop.
+// Runs the playback's next warm-up frames, then renders the frame after them
+// into an offscreen framebuffer of the given size and reads it back.
+Image captureFrame(Playback& playback, long long warmupFrames, int width, int height);
+
+// Renders the frame the running demo shows at the moment, played (see
+// Playback) from the first warm-up frame. The loop's event windows are measured
+// from t − e, so the scene should have been built with the clock at t − e.
 Image captureMoment(FrameLoop& loop, FixedClock& clock, const Moment& moment, int width, int height);
 
 // Writes the image as PNG; false with a message on standard error on failure.

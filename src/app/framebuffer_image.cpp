@@ -9,23 +9,23 @@
 namespace orv {
 
 Image readFramebuffer(int width, int height) {
+    std::vector<std::uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return imageFromGlRows(rows.data(), width, height);
+}
+
+Image imageFromGlRows(const std::uint8_t* rows, int width, int height) {
     Image image;
     image.width = width;
     image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-
-    // GL rows run bottom to top; images are stored top row first.
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int y = 0; y < height / 2; ++y) {
-        std::uint8_t* top = &image.rgba[static_cast<size_t>(y) * rowBytes];
-        std::uint8_t* bottom = &image.rgba[static_cast<size_t>(height - 1 - y) * rowBytes];
-        std::memcpy(row.data(), top, rowBytes);
-        std::memcpy(top, bottom, rowBytes);
-        std::memcpy(bottom, row.data(), rowBytes);
+    image.rgba.resize(rowBytes * static_cast<size_t>(height));
+    // GL rows run bottom to top; images are stored top row first.
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&image.rgba[static_cast<size_t>(y) * rowBytes], rows + static_cast<size_t>(height - 1 - y) * rowBytes,
+                    rowBytes);
     }
     // The window shows the colour channels only. The alpha channel holds what
     // the blended draws left there (a leaf's edge texel of coverage a leaves

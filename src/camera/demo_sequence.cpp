@@ -6,6 +6,15 @@
 
 namespace orv {
 
+namespace {
+
+// A movement's duration cut to whole milliseconds, as the flight's clock ends it.
+std::int64_t wholeMilliseconds(float seconds) {
+    return static_cast<std::int64_t>(std::trunc(static_cast<double>(seconds) * 1000.0));
+}
+
+}  // namespace
+
 DemoSequence::DemoSequence(Camera& boundCamera, TickSource ticks, std::ostream& out)
     : camera(boundCamera),
       savedPosition(boundCamera.position),
@@ -22,9 +31,7 @@ void DemoSequence::load(CameraMovement& movement, std::int64_t now) {
     camera.pathDuration = movement.duration();
     camera.pathProgress = 0.0f;
     startTime = now;
-    // The duration cut to whole milliseconds.
-    const auto milliseconds = static_cast<std::int64_t>(std::trunc(static_cast<double>(camera.pathDuration) * 1000.0));
-    endTime = startTime + milliseconds * kTicksPerMillisecond;
+    endTime = startTime + wholeMilliseconds(camera.pathDuration) * kTicksPerMillisecond;
 }
 
 void DemoSequence::start() {
@@ -81,6 +88,23 @@ void SimulatedFlight::play(float seconds) {
         ticks_ += static_cast<std::int64_t>(kFrame * 1e7f);
         flight.step(kFrame);
     }
+}
+
+void SimulatedFlight::setSeconds(double seconds) {
+    ticks_ = static_cast<std::int64_t>(std::llround(seconds * 1e7));
+}
+
+void SimulatedFlight::stepAt(double seconds, float dt) {
+    setSeconds(seconds);
+    flight.step(dt);
+}
+
+double flightSeconds() {
+    std::int64_t milliseconds = 0;
+    for (const auto& movement : builtInMovements()) {
+        milliseconds += wholeMilliseconds(movement->duration());
+    }
+    return static_cast<double>(milliseconds) / 1000.0;
 }
 
 void DemoToggle::update(bool keyHeld, DemoSequence& demo) {

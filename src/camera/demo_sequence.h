@@ -73,11 +73,21 @@ public:
     // second, or until it ends.
     void play(float seconds);
 
+    // For a flight stepped frame by frame from outside (the frame loop's step,
+    // or stepAt): the flight's clock reads this many seconds since it started.
+    void setSeconds(double seconds);
+    // One frame of the flight at that time, without the frame loop.
+    void stepAt(double seconds, float dt);
+
     DemoSequence flight;
 
 private:
     std::int64_t ticks_ = 0;  // 100-ns
 };
+
+// The length of the whole scripted flight in seconds, each movement's duration
+// cut to whole milliseconds as the flight's clock measures it.
+double flightSeconds();
 
 // Edge-triggered F1: a press toggles the flight once; the key must be released
 // before the next toggle.

@@ -1,0 +1,137 @@
+#include "record_span.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "app/frame_loop.h"
+#include "app/globals.h"
+#include "app/playback.h"
+#include "app/png_frames.h"
+#include "app/scene_build.h"
+#include "app/video_encoder.h"
+#include "camera/demo_sequence.h"
+#include "config/config.h"
+#include "platform/child_process.h"
+#include "platform/interrupt.h"
+#include "platform/terminal.h"
+#include "progress.h"
+
+namespace {
+
+// The exit status of a recording that wrote PNG frames because ffmpeg was
+// missing: the frames are there, the MP4 asked for is not.
+constexpr int kFramesInstead = 3;
+// As shells report a program ended by Ctrl-C.
+constexpr int kInterrupted = 130;
+
+std::string framesBeside(const std::string& video) {
+    std::filesystem::path path(video);
+    path.replace_filename(path.stem().string() + "-frames");
+    return path.string();
+}
+
+}  // namespace
+
+bool SpanRecorder::openOutput() {
+    using namespace orv;
+    to_ = options_.to.value_or(flightSeconds());
+    if (to_ <= options_.from) {
+        std::cerr << "orvenna_capture: --from " << options_.from << " is past the end of the flight (" << to_
+                  << " s): give --to as well\n";
+        return false;
+    }
+    frames_ = std::max(1, static_cast<int>(std::llround(to_ * options_.fps) - std::llround(options_.from * options_.fps)));
+    catchInterrupts();
+
+    const int width = *options_.width;
+    const int height = *options_.height;
+    if (options_.video) {
+        target_ = *options_.video;
+        const std::string ffmpeg = findProgram("ffmpeg");
+        if (!ffmpeg.empty()) {
+            sink_ = openVideoEncoder({target_, width, height, options_.fps, {}}, ffmpeg);
+            return sink_ != nullptr;
+        }
+        ffmpegMissing_ = true;
+        framesFolder_ = framesBeside(target_);
+        std::cerr << "ffmpeg was not found on PATH: writing PNG frames to " << framesFolder_ << " instead\n";
+    } else {
+        framesFolder_ = target_ = *options_.frames;
+    }
+    sink_ = openPngFrames(framesFolder_, width, height);
+    return sink_ != nullptr;
+}
+
+void SpanRecorder::abandon() {
+    if (sink_) sink_->abandon();
+}
+
+int SpanRecorder::run() {
+    using namespace orv;
+    // Frame i at t = e = i / fps: a still (--still) of the same moment is the same frame.
+    const PlaybackGrid grid{0.0, 0.0, 1.0 / options_.fps};
+    const auto firstFrame = static_cast<long long>(std::llround(options_.from * options_.fps));
+    const long long history = grid.fireworksHistory(firstFrame);
+
+    // In a recording the start-up takes no time: t = e.
+    FixedClock clock(0.0);
+    buildScene(clock);
+    std::optional<SimulatedFlight> flight;
+    if (!options_.fixedCamera()) flight.emplace(camera);
+    FrameLoop loop(config, windowState, camera, clock);
+
+    std::cerr << "Recording " << frames_ << " frames (" << options_.from << " s to " << to_ << " s, "
+              << options_.fps << " per second, " << *options_.width << "x" << *options_.height << ") to "
+              << (ffmpegMissing_ ? framesFolder_ : target_) << '\n';
+    RecordingEnd end = RecordingEnd::Done;
+    {
+        // The demo's console lines (frame rate, particle counts) would break the progress bar.
+        const QuietStandardOutput quiet;
+        Playback playback(loop, clock, grid, firstFrame - history,
+                          flight ? PlaybackFlight{&*flight, 0.0} : PlaybackFlight{});
+        if (history > 0) std::cerr << "Playing the " << history << " frames of fireworks before the span\n";
+        for (long long k = 0; k < history && end == RecordingEnd::Done; ++k) {
+            if (interruptRequested()) end = RecordingEnd::Interrupted;
+            else playback.frame();
+        }
+        if (end == RecordingEnd::Done) {
+            Progress progress(frames_, standardErrorIsTerminal(), std::cerr);
+            end = recordFrames(playback, frames_, *options_.width, *options_.height, *sink_,
+                               {[&](int done) { progress.update(done); }, [] { return interruptRequested(); }});
+            progress.finish();
+        } else {
+            sink_->abandon();
+        }
+    }
+
+    switch (end) {
+    case RecordingEnd::Interrupted:
+        std::cerr << "Interrupted: nothing was written to " << (ffmpegMissing_ ? framesFolder_ : target_) << '\n';
+        return kInterrupted;
+    case RecordingEnd::Failed:
+        std::cerr << "The recording failed: nothing was written to " << (ffmpegMissing_ ? framesFolder_ : target_)
+                  << '\n';
+        return EXIT_FAILURE;
+    case RecordingEnd::Done:
+        break;
+    }
+    if (!framesFolder_.empty()) {
+        std::cout << "Saved " << frames_ << " frames in " << framesFolder_ << '\n';
+        printJoinCommand();
+        return ffmpegMissing_ ? kFramesInstead : EXIT_SUCCESS;
+    }
+    std::cout << "Saved " << target_ << '\n';
+    return EXIT_SUCCESS;
+}
+
+void SpanRecorder::printJoinCommand() const {
+    using orv::shellQuoted;
+    const std::string input = (std::filesystem::path(framesFolder_) / orv::kFramePattern).string();
+    const std::string video = options_.video.value_or("recording.mp4");
+    std::cout << "To join them into an MP4 (H.264, yuv420p):\n  ffmpeg -framerate " << options_.fps << " -i "
+              << shellQuoted(input) << " -c:v libx264 -pix_fmt yuv420p -movflags +faststart " << shellQuoted(video)
+              << '\n';
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The capture tool's recording: a span of the timeline into an MP4 or a folder
+// of PNG frames.
+#include <memory>
+#include <string>
+
+#include "app/recording.h"
+#include "capture_options.h"
+
+class SpanRecorder {
+public:
+    explicit SpanRecorder(const CaptureOptions& options) : options_(options) {}
+
+    // Checks the span, finds ffmpeg (a folder of frames when there is none)
+    // and opens the output under its temporary name; false, with a message,
+    // when it cannot.
+    bool openOutput();
+    // Builds the scene, plays the frames before the span that it needs and
+    // records the span; the process's exit status.
+    int run();
+    // Leaves nothing behind; for a start-up that failed after openOutput.
+    void abandon();
+
+private:
+    void printJoinCommand() const;
+
+    CaptureOptions options_;
+    std::unique_ptr<orv::FrameSink> sink_;
+    std::string target_;           // what the user gets: the MP4 or the folder
+    std::string framesFolder_;     // when frames are written
+    bool ffmpegMissing_ = false;
+    double to_ = 0.0;
+    int frames_ = 0;
+};
