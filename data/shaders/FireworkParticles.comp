@@ -6,8 +6,12 @@
 //
 // Records (one vec4 each, std430):
 //   position: xyz world position, w seconds of life left
-//   state:    xyz velocity (units per second), w kind (1 rocket, 0 star)
+//   state:    xyz velocity (units per second), w identity: a whole number
+//             1..2^24-1, positive for a rocket, negative for a star
 //   colour:   rgb colour, a brightness (0..1), rewritten every step
+//
+// The slots come in no fixed order, so anything that varies per particle
+// (flicker, twinkle) hashes its identity, given at birth, never its slot.
 layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 
 layout(std430, binding = 0) readonly buffer ReadPositions { vec4 readPosition[]; };
@@ -38,6 +42,8 @@ const float kBurstSpeed = 6.5;      // units per second at the burst's edge
 const float kOpenFraction = 0.6;   // a star brightens until its burst has opened this far,
 const float kBrightSeconds = 1.0;  // burns at full strength until this age,
 const float kFadeSeconds = 1.0;    // then dims over this long and stays dark
+
+const uint kIdentities = 16777215u;  // 1..2^24-1: whole numbers a float holds exactly
 
 uint hash(uint x) {
     x ^= x >> 16;
@@ -83,12 +89,25 @@ void append(vec4 position, vec4 state, vec4 colour) {
     writeColour[index] = colour;
 }
 
+// The n-th of a run of identities from a hashed start; distinct over a run
+// shorter than kIdentities.
+float identity(uint start, uint n) { return float(1u + (start % kIdentities + n) % kIdentities); }
+
+uint identityOf(vec4 state) { return uint(abs(state.w)); }
+
+// 0..1, the same for the particle at the same life left however the slots fall.
+float particleNoise(vec4 state, float left) {
+    return float(hash(identityOf(state) ^ hash(floatBitsToUint(left))) & 255u) / 255.0;
+}
+
 float rocketGravity() { return 2.0 * kRocketRise / max(RocketTTL * RocketTTL, 1e-4); }
 
 // A rocket starts at LaunchPosition, below the planet's horizon under the tree,
 // and leans outward so that the bursts spread over the sky around the crown.
 void launchRocket(uint n) {
-    uint seed = hash(n ^ hash(floatBitsToUint(LaunchPosition.x) ^ hash(ActiveCount + 0x51ed27U)));
+    uint launch = hash(floatBitsToUint(LaunchPosition.x) ^ hash(ActiveCount + 0x51ed27U));
+    uint seed = hash(n ^ launch);
+    float id = identity(hash(launch ^ 0x2545f491U), n);  // the step's rockets get distinct ones
     float ttl = max(RocketTTL, 1e-4);
     // Climbs to its peak (kRocketRise × 0.5..1.0) when its lifetime runs out.
     float climb = rocketGravity() * ttl * mix(0.75, 1.0, unit(seed));
@@ -96,7 +115,7 @@ void launchRocket(uint n) {
     float reach = sqrt(unit(seed));  // even over the disc of burst points
     vec2 drift = reach * vec2(kRocketSpreadX * cos(angle), kRocketSpreadZ * sin(angle)) / ttl;
     vec3 velocity = vec3(drift.x, climb, drift.y);
-    append(vec4(LaunchPosition, RocketTTL), vec4(velocity, 1.0), vec4(1.0, 0.7, 0.35, 1.0));
+    append(vec4(LaunchPosition, RocketTTL), vec4(velocity, id), vec4(1.0, 0.7, 0.35, 1.0));
 }
 
 void burst(vec3 at, vec4 rocketState) {
@@ -104,6 +123,7 @@ void burst(vec3 at, vec4 rocketState) {
     vec3 first = burstColour(seed);
     vec3 second = unit(seed) < 0.4 ? burstColour(seed) : first;
     float size = mix(0.75, 1.2, unit(seed));
+    uint firstStar = hash(identityOf(rocketState) ^ 0x68e31da4U);  // the burst's stars get distinct ones
 
     // Reserve the whole burst at once, then give back what does not fit.
     uint base = atomicCounterAdd(liveCount, StarsPerBurst);
@@ -122,7 +142,7 @@ void burst(vec3 at, vec4 rocketState) {
         vec3 colour = ((s & 1u) == 0u ? first : second) * mix(0.2, 1.0, strength * strength);
         uint index = base + s;
         writePosition[index] = vec4(at, StarTTL);
-        writeState[index] = vec4(direction * speed + rocketState.xyz * 0.2, 0.0);
+        writeState[index] = vec4(direction * speed + rocketState.xyz * 0.2, -identity(firstStar, s));
         writeColour[index] = vec4(colour, 1.0);
     }
 }
@@ -144,7 +164,7 @@ void advance(uint i) {
     vec4 state = readState[i];
     vec4 colour = readColour[i];
     float left = position.w - DeltaT;
-    bool rocket = state.w > 0.5;
+    bool rocket = state.w > 0.0;
 
     if (rocket) {
         if (left <= 0.0) {
@@ -153,8 +173,7 @@ void advance(uint i) {
         }
         state.y -= rocketGravity() * DeltaT;
         position.xyz += state.xyz * DeltaT;
-        uint flicker = hash(i ^ floatBitsToUint(left));
-        colour.a = 0.75 + 0.25 * float(flicker & 255u) / 255.0;
+        colour.a = 0.75 + 0.25 * particleNoise(state, left);
     } else {
         if (left <= 0.0) return;
         state.xyz *= exp(-kStarDrag * DeltaT);
@@ -162,7 +181,7 @@ void advance(uint i) {
         position.xyz += state.xyz * DeltaT;
         float brightness = starBrightness(StarTTL - left);
         // Dying stars twinkle.
-        if (brightness > 0.0 && brightness < 0.3 && (hash(i ^ floatBitsToUint(left)) & 3u) == 0u) brightness *= 3.0;
+        if (brightness > 0.0 && brightness < 0.3 && particleNoise(state, left) < 0.25) brightness *= 3.0;
         colour.a = min(brightness, 1.0);
     }
     position.w = left;

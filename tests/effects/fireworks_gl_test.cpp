@@ -41,6 +41,21 @@ std::vector<Record> readRecords(GLuint buffer, std::uint32_t count) {
     return records;
 }
 
+// A particle's identity in state.w: a whole number of magnitude 1..2^24-1,
+// positive for a rocket and negative for a star.
+bool isIdentity(float w) { return std::trunc(w) == w && std::abs(w) >= 1.0f && std::abs(w) < 16777216.0f; }
+
+std::vector<float> sortedIdentities(const std::vector<Record>& states) {
+    std::vector<float> ids;
+    for (const Record& s : states) ids.push_back(s.w);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool allDistinct(const std::vector<float>& sorted) {
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
 GLint bufferSize(GLenum target, GLuint buffer) {
     GLint size = -1;
     glBindBuffer(target, buffer);
@@ -76,9 +91,9 @@ std::unique_ptr<Fireworks> makeSystem(std::uint32_t capacity, const std::filesys
 }
 
 // The fireworks' updates print progress; keep it out of the test log.
-void quietUpdate(Fireworks& f, float dt) {
+void quietUpdate(Fireworks& f, float dt, float t = 0.0f) {
     testing::internal::CaptureStdout();
-    f.update(dt, 0.0f);
+    f.update(dt, t);
     testing::internal::GetCapturedStdout();
 }
 
@@ -208,10 +223,12 @@ TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
         EXPECT_EQ(p.z, 0.0f);
         EXPECT_EQ(p.w, 3.0f) << "a new rocket has its whole lifetime";
     }
-    for (const Record& s : readRecords(f->stateArrays[1].get(), 3)) {
+    const auto rockets = readRecords(f->stateArrays[1].get(), 3);
+    for (const Record& s : rockets) {
         EXPECT_GT(s.y, 0.0f) << "rockets climb";
-        EXPECT_EQ(s.w, 1.0f) << "rocket";
+        EXPECT_TRUE(isIdentity(s.w) && s.w > 0.0f) << "a rocket's identity: " << s.w;
     }
+    EXPECT_TRUE(allDistinct(sortedIdentities(rockets))) << "each rocket of the step has its own";
 
     f->launching = false;
     quietUpdate(*f, 0.5f);
@@ -221,6 +238,8 @@ TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
         EXPECT_GT(p.y, 16.5f);
         EXPECT_NEAR(p.w, 2.5f, 1e-5f);
     }
+    EXPECT_EQ(sortedIdentities(readRecords(f->stateArrays[0].get(), 3)), sortedIdentities(rockets))
+        << "rockets keep their identities from launch";
 
     quietUpdate(*f, 2.6f);  // the rockets' lifetime runs out: each bursts
     EXPECT_EQ(f->activeCount, 3u * 1800u);
@@ -229,12 +248,19 @@ TEST(FireworksUpdate, LaunchesRisesBurstsAndBurnsOutThroughBothSets) {
     const auto colours = readRecords(f->colourArrays[1].get(), f->activeCount);
     for (std::size_t i = 0; i < stars.size(); ++i) {
         ASSERT_EQ(born[i].w, 3.0f) << "star " << i << " has the whole StarTTL";
-        ASSERT_EQ(stars[i].w, 0.0f) << "star " << i;
+        ASSERT_TRUE(isIdentity(stars[i].w) && stars[i].w < 0.0f) << "star " << i << ": " << stars[i].w;
         ASSERT_GT(colours[i].x + colours[i].y + colours[i].z, 0.1f) << "star " << i << " has a colour";
+    }
+    // A burst takes one block of slots; its stars' identities are its own.
+    for (std::size_t burst = 0; burst < 3; ++burst) {
+        const auto first = stars.begin() + static_cast<std::ptrdiff_t>(burst * 1800);
+        EXPECT_TRUE(allDistinct(sortedIdentities({first, first + 1800}))) << "burst " << burst;
     }
 
     // Stars may dim early, but every one stays alive and counted for StarTTL.
     quietUpdate(*f, 1.0f);
+    EXPECT_EQ(sortedIdentities(readRecords(f->stateArrays[0].get(), f->activeCount)), sortedIdentities(stars))
+        << "stars keep their identities from the burst";
     quietUpdate(*f, 1.9f);
     EXPECT_EQ(f->activeCount, 3u * 1800u) << "stars live on until StarTTL";
     quietUpdate(*f, 0.2f);
@@ -444,6 +470,59 @@ void main() {
     }
     glActiveTexture(GL_TEXTURE0);
     std::filesystem::remove_all(folder);
+}
+
+// The step hands out the write set's slots in whatever order its invocations
+// reach the counter, and on the software driver that order changes from run to
+// run. What a particle looks like must not: the same history, run twice, draws
+// the same pictures while the rockets flicker among opening bursts and while
+// the dying stars twinkle. Only the order of the additive blend may differ,
+// which tips a channel that sits on a half step by one level.
+TEST(FireworksDraw, TheSameHistoryDrawsTheSamePicturesWhateverOrderTheSlotsComeIn) {
+    constexpr int kSize = 256;
+    // A fixed eye in front of the whole field of bursts.
+    const Mat4 view = lookAt(Vec3{1.5f, 32.0f, 38.0f}, {0, 0, -1}, {0, 1, 0});
+    const Mat4 projection = perspective(60.0f * kDegreesToRadians, 1.0f, 0.1f, 200.0f);
+    const auto history = [&] {
+        auto f = makeSystem(60000);
+        f->launchDuration = 1.5f;  // about 22 rockets, bursting from 3 s on
+        const OffscreenTarget target(kSize, kSize);
+        std::vector<std::vector<std::uint8_t>> frames;
+        for (int step = 1; step <= 110; ++step) {
+            quietUpdate(*f, 0.05f, 0.05f * static_cast<float>(step));
+            // Rockets among fresh bursts; then stars twinkling as they die.
+            if (step == 80 || step == 90 || step == 95 || step == 100 || step == 105 || step == 110) {
+                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glDisable(GL_DEPTH_TEST);
+                f->draw(view, projection, kSize, kSize);
+                frames.push_back(readFramebuffer(kSize, kSize).rgba);
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
+        return frames;
+    };
+
+    const auto first = history();
+    const auto second = history();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        const auto& a = first[k];
+        const auto& b = second[k];
+        int lit = 0;
+        int changed = 0;
+        int largest = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (i % 4 == 3) continue;  // alpha: the read-back image is opaque
+            lit += a[i] > 20 ? 1 : 0;
+            const int difference = std::abs(int{a[i]} - int{b[i]});
+            changed += difference > 0 ? 1 : 0;
+            largest = std::max(largest, difference);
+        }
+        EXPECT_GT(lit, 500) << "frame " << k << " shows the fireworks";
+        EXPECT_LE(largest, 1) << "frame " << k;
+        EXPECT_LE(changed, static_cast<int>(a.size()) / 1000) << "frame " << k;
+    }
 }
 
 // The demo's finale frame from the starting camera pose: the four systems,
