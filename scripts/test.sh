@@ -41,7 +41,7 @@ bash scripts/wine.sh --start
 ctest --preset windows-cross -j "$jobs"
 cpack --preset windows-cross >/dev/null
 bash tests/app/windows_package_check.sh build-windows/orvenna-*-win64.zip \
-  build-windows/tools/orvenna_capture.exe build/tools/orvenna_capture data scripts/wine.sh
+  build/tools/orvenna_capture data scripts/wine.sh
 
 # Last, so that CTest's summary of the Release tests closes the output.
 echo "== Release tests"

@@ -3,16 +3,16 @@
 # orvenna.exe under wine in the unpacked folder (as a double click would), checks
 # its start-up lines, takes a screenshot of the running demo and checks that it
 # shows a scene, presses Escape and checks the average line and the exit status.
-# Then renders one moment with the Windows capture tool and with the native one
-# and checks that both wrote the same frame.
-# Usage: windows_package_check.sh PACKAGE.zip WINDOWS_CAPTURE.exe NATIVE_CAPTURE DATA_DIR WINE_RUNNER
-# Needs a display, xdotool and ImageMagick.
+# Then runs the packaged tools there: the capture tool renders one moment and a
+# short recording, each checked against the native tool's frames, and the tree
+# tool reports on the package's tree.
+# Usage: windows_package_check.sh PACKAGE.zip NATIVE_CAPTURE DATA_DIR WINE_RUNNER
+# Needs a display, xdotool, ImageMagick, python3 and mingw-w64's objdump.
 set -uo pipefail
 package=$(realpath "$1")
-capture_exe=$(realpath "$2")
-capture_native=$(realpath "$3")
-data=$(realpath "$4")
-wine=$(realpath "$5")
+capture_native=$(realpath "$2")
+data=$(realpath "$3")
+wine=$(realpath "$4")
 source "$(dirname "$0")/lib/demo_window.sh"
 failures=0
 passed=0
@@ -29,9 +29,25 @@ trap 'rm -rf "$work"' EXIT
 folder=$(find "$work" -mindepth 2 -maxdepth 2 -name orvenna.exe -printf '%h\n' | head -n1)
 check "the package holds orvenna.exe in one folder" test -n "$folder"
 [ -n "$folder" ] || { echo "$passed passed, $failures failed"; exit 1; }
-for f in config.txt treeconfig.txt README.txt shaders/general_shader.vert models/tree.obj \
-         textures/bark_small.jpg skybox_textures/day_px.png; do
+for f in orvenna_capture.exe orvenna_tree.exe config.txt treeconfig.txt README.txt shaders/general_shader.vert \
+         models/tree.obj textures/bark_small.jpg skybox_textures/day_px.png; do
   check "the package holds $f beside the exe" test -e "$folder/$f"
+done
+
+# The programs link their libraries statically: they need only DLLs that every
+# Windows has, none that the package would have to carry.
+system_dlls='kernel32|user32|gdi32|shell32|opengl32|msvcrt|advapi32|ole32|winmm|imm32|dwmapi|version|shlwapi|ntdll'
+for exe in "$folder"/*.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
+  others=$(grep -vxE "($system_dlls)\.dll" <<< "$dlls" | tr "\n" " ")
+  check "$(basename "$exe") imports only system DLLs (others: ${others:-none})" test -n "$dlls" -a -z "$others"
+done
+
+# The libraries linked into them want their notices shipped with the binaries.
+for notice in "glew.txt:Redistributions in binary form must reproduce" "glfw.txt:Camilla" \
+              "libpng.txt:PNG Reference Library License" "zlib.txt:Jean-loup Gailly" \
+              "libjpeg-turbo.txt:Independent JPEG Group" "mingw-w64.txt:winpthreads"; do
+  check "the package holds licenses/${notice%%:*} with its notice" grep -q -F -- "${notice#*:}" "$folder/licenses/${notice%%:*}"
 done
 
 # Icon and version information are compiled into the exe as resources.
@@ -39,6 +55,7 @@ check "orvenna.exe carries its icon and version resources" \
   grep -q "Orvenna - a tree through one minute of seasons" <(iconv -f UTF-16LE -t UTF-8 -c "$folder/orvenna.exe" 2>/dev/null)
 
 # The demo, from the unpacked folder.
+failures_before=$failures
 (cd "$folder" && exec "$wine" orvenna.exe > "$work/stdout.txt" 2> "$work/stderr.txt") &
 pid=$!
 wait_for_demo_window "$pid"
@@ -58,13 +75,72 @@ check "exit status 0 after Escape (was $status)" test "$status" -eq 0
 check "'OpenGL version: 4.6' line" grep -q '^OpenGL version: 4\.6' <<< "$out"
 check "'Demo Started' line" grep -q '^Demo Started ' <<< "$out"
 check "the output ends with the average frame rate" grep -qE '^Average FPS: [0-9]+$' <<< "$(tail -n1 <<< "$out")"
-[ "$failures" -eq 0 ] || { echo "stdout:"; head -n 40 <<< "$out"; echo "stderr:"; head -n 20 "$work/stderr.txt"; }
+[ "$failures" -eq "$failures_before" ] || { echo "stdout:"; head -n 40 <<< "$out"; echo "stderr:"; head -n 20 "$work/stderr.txt"; }
 
-# The same moment through both capture tools.
+# frames_agree A.png B.png: the same picture, byte for byte or with a few
+# channels one level apart. The Windows programs carry mingw-w64's sin and cos,
+# which for about one argument in a hundred give the float or double next to
+# glibc's result; in a falling leaf's place or the camera's, that can move a
+# blended pixel by one level. A wrong moment, pose, orientation or channel order
+# changes far more pixels, by far more.
+frames_agree() {
+  [ -e "$1" ] && [ -e "$2" ] || { echo "  $(basename "$1"): missing"; return 1; }
+  cmp -s "$1" "$2" && return 0
+  convert "$1" rgba:"$work/a.rgba" && convert "$2" rgba:"$work/b.rgba" || return 1
+  python3 - "$work/a.rgba" "$work/b.rgba" "$(basename "$1")" <<'PY'
+import sys
+a, b = (open(p, 'rb').read() for p in sys.argv[1:3])
+if len(a) != len(b) or not a:
+    sys.exit(f"{sys.argv[3]}: different sizes")
+diffs = [abs(x - y) for x, y in zip(a, b) if x != y]
+if not diffs:
+    sys.exit(0)  # the same pixels, encoded apart
+print(f"  {sys.argv[3]}: {len(diffs)} of {len(a)} channels differ, by up to {max(diffs)}")
+if max(diffs) > 1 or len(diffs) > len(a) // 1000:
+    sys.exit(1)
+PY
+}
+
+# The packaged capture tool, in the unpacked folder, and the native one on the
+# same moment.
 args=(--t 10 --look-from 0,22,30 --look-at 0,20,0 --size 480x270)
-(cd "$data" && "$wine" "$capture_exe" "${args[@]}" --out "$work/windows.png" > "$work/capture.txt" 2>&1)
+(cd "$folder" && timeout 300 "$wine" orvenna_capture.exe "${args[@]}" --out "$work/windows.png" \
+   > "$work/capture.txt" 2>&1)
 (cd "$data" && "$capture_native" "${args[@]}" --out "$work/native.png" >> "$work/capture.txt" 2>&1)
 check "the Windows capture tool writes the native tool's frame" cmp -s "$work/windows.png" "$work/native.png"
+
+# A short recording. No ffmpeg.exe is on wine's PATH (its own system folders), so
+# the tool writes the frames beside the asked-for MP4, says how to join them and
+# ends with status 3.
+span=(--from 10 --to 10.5 --fps 10 --size 160x90)
+(cd "$folder" && timeout 300 "$wine" orvenna_capture.exe --video clip.mp4 "${span[@]}" \
+   > "$work/record.txt" 2> "$work/record-errors.txt")
+status=$?
+record=$(sed 's/\r$//' "$work/record.txt")
+check "without ffmpeg a recording ends with status 3 (was $status)" test "$status" -eq 3
+frames=$(cd "$folder/clip-frames" 2>/dev/null && ls | tr '\n' ' ')
+check "it wrote the span's 5 frames into clip-frames (found: $frames)" \
+  test "$frames" = "frame-000000.png frame-000001.png frame-000002.png frame-000003.png frame-000004.png "
+check "no clip.mp4, and no partial file" test ! -e "$folder/clip.mp4" -a ! -e "$folder/clip.mp4.part"
+check "it says ffmpeg was missing" grep -q 'ffmpeg was not found on PATH' "$work/record-errors.txt"
+check "it prints the command that joins the frames" grep -qxF \
+  '  ffmpeg -framerate 10 -i "clip-frames\frame-%06d.png" -c:v libx264 -pix_fmt yuv420p -movflags +faststart clip.mp4' \
+  <<< "$record"
+(cd "$data" && "$capture_native" --frames "$work/native-frames" "${span[@]}" >> "$work/capture.txt" 2>&1)
+agree=1
+for f in "$work"/native-frames/frame-00000{0..4}.png; do
+  frames_agree "$folder/clip-frames/$(basename "$f")" "$f" || agree=0
+done
+check "the Windows recording's frames are the native tool's" test "$agree" -eq 1
+[ "$status" -eq 3 ] || { echo "stdout:"; head -n 20 <<< "$record"; echo "stderr:"; tail -n 20 "$work/record-errors.txt"; }
+
+# The tree tool on the package's tree, reading the models beside it.
+tree=$(cd "$folder" && timeout 120 "$wine" orvenna_tree.exe check treeconfig.txt 2> "$work/tree-errors.txt" | sed 's/\r$//')
+status=$?  # the tool's (pipefail)
+check "the tree tool passes the package's tree (status $status)" test "$status" -eq 0
+check "it counts the tree's segments and leaves" grep -qE '^Segments: [1-9][0-9,]*  Leaves: [1-9][0-9,]*$' <<< "$tree"
+check "it finds nothing to warn of" grep -qx 'No warnings.' <<< "$tree"
+[ "$status" -eq 0 ] || { echo "tree tool:"; head -n 30 <<< "$tree"; head -n 10 "$work/tree-errors.txt"; }
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

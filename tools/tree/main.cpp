@@ -125,7 +125,14 @@ fs::path dataFolder(const Options& o) {
     if (o.data) return fs::absolute(*o.data);
     std::error_code ec;
     if (fs::exists(fs::path(orv::kBranchModelPath), ec)) return fs::current_path();
-    return fs::path(ORVENNA_DATA_DIR);
+    // The source tree's folder serves a program run from its build; an
+    // installed copy started elsewhere finds nothing there, and says so.
+    const fs::path built(ORVENNA_DATA_DIR);
+    if (!fs::exists(built / orv::kBranchModelPath, ec)) {
+        std::cerr << "orvenna_tree: the demo's models are not in this folder: run it in the demo's folder or give "
+                     "--data DIR\n";
+    }
+    return built;
 }
 
 TreeModels readModels(const fs::path& data) { return readTreeModels(data.string()); }
