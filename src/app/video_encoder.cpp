@@ -73,7 +73,7 @@ std::vector<std::string> encoderArguments(const VideoSettings& settings, const s
         "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size, "-framerate", std::to_string(settings.fps),
         "-i", "pipe:0"};
     if (!settings.audioPath.empty()) arguments.insert(arguments.end(), {"-i", settings.audioPath});
-    arguments.insert(arguments.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18",
+    arguments.insert(arguments.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18",
                                        "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
     if (!settings.audioPath.empty()) arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k", "-shortest"});
     arguments.insert(arguments.end(), {"-f", "mp4", output});
