@@ -4,9 +4,10 @@
 # Usage: install-deps.sh [--with-screenshots] [--tests]
 #   --with-screenshots  ImageMagick, for the headless run's screenshots
 #   --tests             also what the tests need: ImageMagick, ffmpeg (the
-#                       recording tests), and for the
-#                       Windows cross build mingw-w64, wine and the deb-src
-#                       entries that let apt-get fetch Debian's source packages
+#                       recording tests), glslang-tools (the shader check),
+#                       and for the Windows cross build mingw-w64, wine and the
+#                       deb-src entries that let apt-get fetch Debian's source
+#                       packages
 set -euo pipefail
 
 packages=(
@@ -19,7 +20,7 @@ windows=0
 for arg in "$@"; do
   case "$arg" in
     --with-screenshots) packages+=(imagemagick) ;;
-    --tests) packages+=(imagemagick ffmpeg g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
+    --tests) packages+=(imagemagick ffmpeg webp glslang-tools g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

@@ -29,6 +29,26 @@ extern char** environ;
 
 namespace orv {
 
+namespace {
+
+// What both systems refuse before starting anything: a second program on one
+// object, and a NUL character, at which the program's argument would end.
+bool startable(bool running, const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& failure, std::string& error) {
+    if (running) {
+        error = failure + "this object already runs a program";
+        return false;
+    }
+    const auto holdsNul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+    if (holdsNul(program) || std::any_of(arguments.begin(), arguments.end(), holdsNul)) {
+        error = failure + "a NUL character cannot be passed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 ChildProcess::~ChildProcess() { finish(); }
 
 #ifdef _WIN32
@@ -177,17 +197,7 @@ std::string findProgram(const std::string& name) {
 
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments, std::string& error) {
     const std::string failure = "cannot start " + program + ": ";
-    if (started_ && !finished_) {
-        error = failure + "this object already runs a program";
-        return false;
-    }
-
-    // The command line would end at the first NUL, and the program would get less than given.
-    const auto holdsNul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
-    if (holdsNul(program) || std::any_of(arguments.begin(), arguments.end(), holdsNul)) {
-        error = failure + "a NUL character cannot be passed";
-        return false;
-    }
+    if (!startable(started_ && !finished_, program, arguments, failure, error)) return false;
     std::wstring commandLine;
     if (!toWide(program, commandLine)) {
         error = failure + "the name is not valid UTF-8 text";
@@ -329,16 +339,7 @@ std::string findProgram(const std::string& name) {
 
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments, std::string& error) {
     const std::string failure = "cannot start " + program + ": ";
-    if (started_ && !finished_) {
-        error = failure + "this object already runs a program";
-        return false;
-    }
-    // A C string would end at the first NUL, and the program would get less than given.
-    const auto holdsNul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
-    if (holdsNul(program) || std::any_of(arguments.begin(), arguments.end(), holdsNul)) {
-        error = failure + "a NUL character cannot be passed";
-        return false;
-    }
+    if (!startable(started_ && !finished_, program, arguments, failure, error)) return false;
 
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
