@@ -15,6 +15,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 echo "== Module includes"
 bash scripts/check_includes.sh
 
+echo "== Shaders (glslangValidator)"
+bash scripts/check_shaders.sh
+
 # A private virtual display for the GL and black-box tests, and later one wine
 # server for the Windows tests; both end with this script.
 source scripts/xvfb.sh
