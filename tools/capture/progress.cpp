@@ -46,8 +46,15 @@ void Progress::draw(int done, double seconds) {
     if (terminal_) {
         constexpr int kWidth = 30;
         const int filled = static_cast<int>(static_cast<long long>(done) * kWidth / total_);
-        out_ << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(kWidth - filled), '.')
-             << "] " << percent << "%  " << figures << "\x1b[K" << std::flush;
+        std::string line(1, '[');
+        line.append(static_cast<size_t>(filled), '#').append(static_cast<size_t>(kWidth - filled), '.');
+        line.append("] ").append(std::to_string(percent)).append("%  ").append(figures);
+        // Blanks over what a longer line before left (escape codes are not
+        // understood by every console).
+        const size_t length = line.size();
+        if (length < lastLength_) line.append(lastLength_ - length, ' ');
+        lastLength_ = length;
+        out_ << '\r' << line << std::flush;
     } else {
         out_ << percent << "%  " << figures << '\n' << std::flush;
     }

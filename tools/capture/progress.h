@@ -3,6 +3,7 @@
 // place with frames done, frames per second and time left; in a pipe or a log,
 // one line at every tenth of the work.
 #include <chrono>
+#include <cstddef>
 #include <ostream>
 
 class Progress {
@@ -23,4 +24,5 @@ private:
     Clock::time_point lastDraw_{};
     int lastTenth_ = 0;
     bool drawn_ = false;
+    size_t lastLength_ = 0;  // of the bar's line last drawn
 };
