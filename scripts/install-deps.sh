@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, and only
 # those that are missing. Safe to run again; never asks a question.
-# Usage: install-deps.sh [--with-screenshots] [--tests]
+# Usage: install-deps.sh [--with-screenshots] [--record] [--tests]
 #   --with-screenshots  ImageMagick, for the headless run's screenshots
+#   --record            ffmpeg, which encodes the recordings
 #   --tests             also what the tests need: ImageMagick, ffmpeg (the
 #                       recording tests), glslang-tools (the shader check),
 #                       and for the Windows cross build mingw-w64, wine and the
@@ -20,6 +21,7 @@ windows=0
 for arg in "$@"; do
   case "$arg" in
     --with-screenshots) packages+=(imagemagick) ;;
+    --record) packages+=(ffmpeg) ;;
     --tests) packages+=(imagemagick ffmpeg webp glslang-tools g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac

@@ -18,6 +18,14 @@ check() {  # check NAME COMMAND...: counts one result
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The sanitizer run preloads its runtime into the tool; ffmpeg, which the tool
+# starts, inherits the environment and must run without it.
+if [ -n "${ORVENNA_DEMO_PRELOAD:-}" ]; then
+  mkdir -p "$work/plain"
+  printf '#!/bin/sh\nunset LD_PRELOAD\nexec %s "$@"\n' "$(command -v ffmpeg)" > "$work/plain/ffmpeg"
+  chmod +x "$work/plain/ffmpeg"
+  PATH="$work/plain:$PATH"
+fi
 real_path=$PATH
 
 # run NAME ARGS...: the tool in the data folder; sets $status, $out, $err.
