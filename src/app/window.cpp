@@ -8,6 +8,7 @@
 #include "app/input_callbacks.h"
 #include "app/window_size.h"
 #include "config/config.h"
+#include "render/gl_debug.h"
 
 namespace orv {
 
@@ -28,8 +29,9 @@ WindowSize screenSize(GLFWmonitor* monitor) {
     return {mode->width, mode->height};
 }
 
-// Starts GLFW with the hints of the system's context set for the next window.
-bool startGlfw(std::ostream& out) {
+// Starts GLFW with the hints of the system's context set for the next window,
+// a debug context if asked.
+bool startGlfw(std::ostream& out, bool debugContext) {
     glfwSetErrorCallback(printGlfwError);
     if (!glfwInit()) {
         out << "Error Initializing GLFW" << std::flush;
@@ -40,6 +42,7 @@ bool startGlfw(std::ostream& out) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 6);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, debugContext ? GLFW_TRUE : GLFW_FALSE);
     return true;
 }
 
@@ -71,7 +74,7 @@ bool loadGl(WindowState& state, std::ostream& out) {
 }  // namespace
 
 bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
-    if (!startGlfw(out)) return false;
+    if (!startGlfw(out, cfg.glDebug)) return false;
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const WindowSize size = usableWindowSize({cfg.width, cfg.height}, screenSize(monitor), out);
     state.width = size.width;
@@ -80,6 +83,7 @@ bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
         !loadGl(state, out)) {
         return false;
     }
+    if (cfg.glDebug) printGlDebugMessages();
     glfwSetKeyCallback(state.window, keyCallback);
     glfwSetCursorPosCallback(state.window, cursorPositionCallback);
     glfwSetInputMode(state.window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
@@ -91,9 +95,8 @@ bool openWindow(WindowState& state, const Config& cfg, std::ostream& out) {
 
 bool openHiddenWindow(WindowState& state, int width, int height, const char* title, std::ostream& out,
                       bool debugContext) {
-    if (!startGlfw(out)) return false;
+    if (!startGlfw(out, debugContext)) return false;
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, debugContext ? GLFW_TRUE : GLFW_FALSE);
     state.width = width;
     state.height = height;
     return keepCreatedWindow(state, glfwCreateWindow(width, height, title, nullptr, nullptr), out) &&

@@ -14,13 +14,16 @@ struct Config;
 
 // Opens the full-screen window on the primary monitor with its current context
 // (at the configured size, or the screen's when that size is unusable), installs
-// the input callbacks, loads the GL entry points and sets the viewport.
+// the input callbacks, loads the GL entry points and sets the viewport. With
+// glDebug set, the context is a debug context whose messages are printed on
+// standard error (printGlDebugMessages).
 bool openWindow(WindowState& state, const Config& config, std::ostream& out);
 
 // Opens a hidden width × height window with its current context and the GL
 // entry points loaded: the set-up of the programs that draw only offscreen (the
 // capture and tree tools, the GL tests, the benchmarks). debugContext asks for a
-// debug context, whose debug output reports every GL error as it happens.
+// debug context, whose debug output reports every GL error as it happens; the
+// caller installs what receives it.
 bool openHiddenWindow(WindowState& state, int width, int height, const char* title, std::ostream& out,
                       bool debugContext = false);
 

@@ -43,6 +43,9 @@ Config::Config(const std::string& path, std::ostream& out) {
     convertSetting(rawPairs, "FOV", FOV, parseLeadingFloat, out, kErrorPrefix);
     convertSetting(rawPairs, "leafSwitch", leafSwitch, parseLeadingFloat, out, kErrorPrefix);
     if (const auto it = rawPairs.find("treeConfigPath"); it != rawPairs.end()) treeConfigPath = it->second;
+    std::int32_t glDebugValue = glDebug ? 1 : 0;
+    convertSetting(rawPairs, "glDebug", glDebugValue, parseLeadingInt, out, kErrorPrefix);
+    glDebug = glDebugValue != 0;
 }
 
 }  // namespace orv

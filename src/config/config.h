@@ -17,6 +17,9 @@ struct Config {
     float FOV = 45.0f;  // vertical, degrees
     float leafSwitch = 20.0f;  // scene time (s) at which the season turns
     std::string treeConfigPath = "./treeconfig.txt";
+    // glDebug=1: a GL debug context whose messages go to standard error, one
+    // line each, for reporting a driver problem. Any number but 0 turns it on.
+    bool glDebug = false;
     std::unordered_map<std::string, std::string> rawPairs;  // every pair the file held
 
     Config();  // reads "./config.txt", reporting on standard output

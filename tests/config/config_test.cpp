@@ -38,6 +38,7 @@ void expectDefaults(const Config& c) {
     EXPECT_FLOAT_EQ(c.FOV, 45.0f);
     EXPECT_FLOAT_EQ(c.leafSwitch, 20.0f);
     EXPECT_EQ(c.treeConfigPath, "./treeconfig.txt");
+    EXPECT_FALSE(c.glDebug);
 }
 
 TEST_F(ConfigFile, MissingFileReportsTheOpenFailureAndKeepsDefaults) {
@@ -67,7 +68,7 @@ TEST_F(ConfigFile, EmptyAndCommentOnlyFilesGiveDefaultsSilently) {
 
 TEST_F(ConfigFile, WellFormedFileSetsEveryField) {
     const Config c = load("width=1280\nheight=720\nnearZ=0.5\nfarZ=250\nFOV=70.5\nleafSwitch=30\n"
-                          "treeConfigPath=trees/a.txt \nunknownKey=7\n");
+                          "treeConfigPath=trees/a.txt \nglDebug=1\nunknownKey=7\n");
     EXPECT_EQ(out.str(), "Loading config.\n");
     EXPECT_EQ(c.width, 1280);
     EXPECT_EQ(c.height, 720);
@@ -76,6 +77,7 @@ TEST_F(ConfigFile, WellFormedFileSetsEveryField) {
     EXPECT_FLOAT_EQ(c.FOV, 70.5f);
     EXPECT_FLOAT_EQ(c.leafSwitch, 30.0f);
     EXPECT_EQ(c.treeConfigPath, "trees/a.txt ");  // verbatim, trailing blank included
+    EXPECT_TRUE(c.glDebug);
     EXPECT_EQ(c.rawPairs.at("unknownKey"), "7");
 }
 
@@ -144,6 +146,9 @@ TEST_F(ConfigFile, UnconvertibleValuesAreReportedAndKeepTheirDefaults) {
         {"FOV=1e60\n", "Value out of range for \"FOV\": \"1e60\""},
         {"leafSwitch=nan\n", "Value out of range for \"leafSwitch\": \"nan\""},
         {"farZ=x100\n", "Value of \"farZ\" is not a number: \"x100\""},
+        {"glDebug=yes\n", "Value of \"glDebug\" is not a number: \"yes\""},
+        {"glDebug=\n", "Value of \"glDebug\" is not a number: \"\""},
+        {"glDebug=99999999999\n", "Value out of range for \"glDebug\": \"99999999999\""},
     };
     for (const Case& tc : cases) {
         out.str("");
@@ -152,6 +157,31 @@ TEST_F(ConfigFile, UnconvertibleValuesAreReportedAndKeepTheirDefaults) {
                                  "\nWill proceed to load default values for unhandled variables.\n")
             << tc.text;
         expectDefaults(c);
+    }
+}
+
+// Any number but 0 turns the GL debug output on, read as leniently as the other
+// numbers; the last line wins, so a later 0 turns it off again.
+TEST_F(ConfigFile, GlDebugSwitch) {
+    struct Case {
+        const char* text;
+        bool on;
+    };
+    const Case cases[] = {
+        {"glDebug=1\n", true},
+        {"glDebug=0\n", false},
+        {"glDebug=2\n", true},
+        {"glDebug=-1\n", true},
+        {"glDebug= 1 # on\n", true},
+        {"glDebug=1\r\n", true},
+        {"glDebug=1\nglDebug=0\n", false},
+        {"gldebug=1\n", false},  // keys are case-sensitive
+    };
+    for (const Case& tc : cases) {
+        out.str("");
+        const Config c = load(tc.text);
+        EXPECT_EQ(out.str(), "Loading config.\n") << tc.text;
+        EXPECT_EQ(c.glDebug, tc.on) << tc.text;
     }
 }
 

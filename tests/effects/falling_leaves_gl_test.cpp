@@ -95,7 +95,8 @@ protected:
             testing::internal::CaptureStderr();
             buildLights(scene);
             if (shaderErrorsExpected) {
-                test::countGlErrorsDuring([] { setupFallingLeaves(scene); });
+                const test::ExpectedGlErrors expected(test::GlErrorSource::ShaderCompiler);
+                setupFallingLeaves(scene);
             } else {
                 setupFallingLeaves(scene);
             }

@@ -369,7 +369,12 @@ TEST(FireworksFailures, BrokenShadersAreReportedAndTheSystemStaysDarkWithoutGlEr
 
     testing::internal::CaptureStderr();
     std::unique_ptr<Fireworks> f;
-    const int compileErrors = test::countGlErrorsDuring([&] { f = makeSystem(1000, folder); });
+    int compileErrors = 0;
+    {
+        const test::ExpectedGlErrors expected(test::GlErrorSource::ShaderCompiler);
+        f = makeSystem(1000, folder);
+        compileErrors = expected.count();
+    }
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_GT(compileErrors, 0) << "the driver reports the failed compiles";
     EXPECT_NE(errors.find("Failed to open shader file: ./shaders/FireworkParticles.comp"), std::string::npos);

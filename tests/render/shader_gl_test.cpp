@@ -16,20 +16,22 @@ struct Output {
     std::string out, err;
 };
 
-// Mesa also reports compile and link failures as GL debug errors; tests that
-// expect a failure say so with expectFailures.
+// Tests that expect a failure say so with expectFailures: the compiler's errors
+// that come with it are collected rather than failing the test. What the driver
+// remarks on its own (a warning, say) is no part of what the code printed.
 template <typename Fn>
 Output captured(Fn&& fn, bool expectFailures = false) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     if (expectFailures) {
-        test::countGlErrorsDuring(fn);
+        const test::ExpectedGlErrors expected(test::GlErrorSource::ShaderCompiler);
+        fn();
     } else {
         fn();
     }
     Output o;
     o.out = testing::internal::GetCapturedStdout();
-    o.err = testing::internal::GetCapturedStderr();
+    o.err = test::withoutGlDebugLines(testing::internal::GetCapturedStderr());
     return o;
 }
 

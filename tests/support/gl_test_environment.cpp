@@ -4,27 +4,31 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <sstream>
-#include <string>
 
 #include "app/window.h"
+#include "render/gl_debug.h"
 
 namespace orv::test {
 
 namespace {
 
 WindowState window;
-bool expectingErrors = false;
-int expectedErrorCount = 0;
+ExpectedGlErrors* innermost = nullptr;
 
-void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
-                               const void*) {
-    if (type != GL_DEBUG_TYPE_ERROR) return;
-    if (expectingErrors) {
-        ++expectedErrorCount;
+void GLAPIENTRY onDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                               const GLchar* message, const void*) {
+    const std::size_t size = length >= 0 ? static_cast<std::size_t>(length) : std::strlen(message);
+    const std::string line = describeGlDebugMessage(source, type, severity, id, {message, size});
+    if (type == GL_DEBUG_TYPE_ERROR || type == GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR) {
+        // Synchronous output: this runs inside the offending call, on the test's
+        // thread, so the failure lands on the test that made the call.
+        if (!ExpectedGlErrors::collect(source, line)) ADD_FAILURE() << line;
         return;
     }
-    ADD_FAILURE() << "GL error: " << std::string(message, static_cast<size_t>(length));
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 class GlEnvironment : public ::testing::Environment {
@@ -33,9 +37,10 @@ public:
         std::ostringstream why;
         ASSERT_TRUE(openHiddenWindow(window, 256, 256, "gl test", why, /*debugContext=*/true))
             << why.str() << " (is DISPLAY set, and the Mesa override variables for 4.6?)";
-        glEnable(GL_DEBUG_OUTPUT);
-        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-        glDebugMessageCallback(onDebugMessage, nullptr);
+        GLint flags = 0;
+        glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+        ASSERT_NE(flags & GL_CONTEXT_FLAG_DEBUG_BIT, 0) << "no debug context: GL errors would pass unseen";
+        watchGlDebugOutput();
     }
 
     void TearDown() override {
@@ -52,14 +57,36 @@ public:
 
 GLFWwindow* glTestWindow() { return window.window; }
 
-void beginExpectingGlErrors() {
-    expectingErrors = true;
-    expectedErrorCount = 0;
+void watchGlDebugOutput() {
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    // Faults count whatever severity the driver gives them; the other kinds keep
+    // the driver's default filter, which leaves out the chatter.
+    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glDebugMessageCallback(onDebugMessage, nullptr);
 }
 
-int endExpectingGlErrors() {
-    expectingErrors = false;
-    return expectedErrorCount;
+ExpectedGlErrors::ExpectedGlErrors(GlErrorSource from) : from_(from), outer_(innermost) { innermost = this; }
+
+ExpectedGlErrors::~ExpectedGlErrors() { innermost = outer_; }
+
+bool ExpectedGlErrors::collect(unsigned source, const std::string& message) {
+    if (innermost == nullptr) return false;
+    if (innermost->from_ == GlErrorSource::ShaderCompiler && source != GL_DEBUG_SOURCE_SHADER_COMPILER) return false;
+    innermost->messages_.push_back(message);
+    return true;
+}
+
+std::string withoutGlDebugLines(const std::string& text) {
+    std::istringstream lines(text);
+    std::string kept, line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("GL debug: ", 0) == 0) continue;
+        kept += line;
+        if (!lines.eof()) kept += '\n';
+    }
+    return kept;
 }
 
 }  // namespace orv::test

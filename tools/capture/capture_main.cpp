@@ -38,6 +38,7 @@
 #include "capture_options.h"
 #include "config/config.h"
 #include "record_span.h"
+#include "render/gl_debug.h"
 
 namespace {
 
@@ -109,11 +110,12 @@ int main(int argc, char** argv) {
         if (!recorder->openOutput()) return EXIT_FAILURE;
     }
 
-    if (!openHiddenWindow(windowState, 64, 64, "Orvenna capture", std::cerr)) {
+    if (!openHiddenWindow(windowState, 64, 64, "Orvenna capture", std::cerr, options->glDebug)) {
         std::cerr << '\n';
         if (recorder) recorder->abandon();
         return EXIT_FAILURE;
     }
+    if (options->glDebug) printGlDebugMessages();
     glEnable(GL_DEPTH_TEST);
     windowState.framebufferWidth = *options->width;
     windowState.framebufferHeight = *options->height;

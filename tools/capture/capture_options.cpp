@@ -39,13 +39,18 @@ const char* const kCaptureUsage =
     "                       [--flight SECONDS] [--warmup-frames N] [--fps N]\n"
     "       orvenna_capture --still SECONDS [--size WxH] [--out FILE.png] [--fps N] [camera]\n"
     "       orvenna_capture --video FILE.mp4 | --frames FOLDER\n"
-    "                       [--from SECONDS] [--to SECONDS] [--fps N] [--size WxH] [camera]\n";
+    "                       [--from SECONDS] [--to SECONDS] [--fps N] [--size WxH] [camera]\n"
+    "       --gl-debug with any of them: the GL driver's debug messages on standard error\n";
 
 std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::string& problem) {
     CaptureOptions o;
     std::vector<std::string_view> stillOnly;  // flags that make no sense in a recording
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (flag == "--gl-debug") {  // the one flag without a value
+            o.glDebug = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             problem = "missing value after " + std::string(flag);
             return std::nullopt;

@@ -29,6 +29,7 @@ struct CaptureOptions {
     std::optional<std::vector<float>> pose;  // x, y, z, yaw, pitch
     std::optional<orv::Vec3> lookFrom;
     std::optional<orv::Vec3> lookAt;
+    bool glDebug = false;  // --gl-debug: a debug context, its messages on standard error
 
     bool recording() const { return video.has_value() || frames.has_value(); }
     bool fixedCamera() const { return pose.has_value() || lookFrom.has_value(); }
