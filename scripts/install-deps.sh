@@ -6,6 +6,8 @@
 #   --record            ffmpeg, which encodes the recordings
 #   --tests             also what the tests need: ImageMagick, ffmpeg (the
 #                       recording tests), glslang-tools (the shader check),
+#                       Mesa's Vulkan drivers and glxinfo (the GL tests' second
+#                       run, on zink over lavapipe: scripts/zink.sh),
 #                       and for the Windows cross build mingw-w64, wine and the
 #                       deb-src entries that let apt-get fetch Debian's source
 #                       packages
@@ -22,7 +24,7 @@ for arg in "$@"; do
   case "$arg" in
     --with-screenshots) packages+=(imagemagick) ;;
     --record) packages+=(ffmpeg) ;;
-    --tests) packages+=(imagemagick ffmpeg webp glslang-tools g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
+    --tests) packages+=(imagemagick ffmpeg webp glslang-tools mesa-vulkan-drivers mesa-utils g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that module includes run one way, builds,
 # and runs each fuzz target briefly, then every test (unit, GL, black-box) under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then cross-builds for 64-bit Windows and runs every test and the packaged demo
+# AddressSanitizer and UndefinedBehaviorSanitizer; then builds in Release and runs
+# its GL and black-box tests on a second GL driver (zink); then cross-builds for 64-bit Windows and runs every test and the packaged demo
 # under wine; then runs the tests of the Release build. The GL tests run on a
 # virtual display of their own.
 set -euo pipefail
@@ -18,11 +19,14 @@ bash scripts/check_includes.sh
 echo "== Shaders (glslangValidator)"
 bash scripts/check_shaders.sh
 
-# A private virtual display for the GL and black-box tests, and later one wine
-# server for the Windows tests; both end with this script.
+# A private virtual display for the GL and black-box tests, later one wine
+# server for the Windows tests, and the private runtime folder that zink needs
+# for the GL tests' second run; all end with this script.
 source scripts/xvfb.sh
 start_xvfb
-trap 'bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true' EXIT
+zink_runtime=$(mktemp -d)
+chmod 700 "$zink_runtime"
+trap 'bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$zink_runtime"' EXIT
 
 echo "== Fuzz targets"
 bash scripts/fuzz.sh 5
@@ -35,6 +39,14 @@ ctest --preset linux-sanitize -j "$jobs"
 echo "== Release build"
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release -j "$jobs"
+
+# The Release build's GL and black-box tests once more on another GL
+# implementation, with no version override: what one driver lets pass in an
+# undefined corner fails here (scripts/zink.sh). About four minutes.
+echo "== GL tests on a second driver (zink over lavapipe)"
+source scripts/zink.sh
+XDG_RUNTIME_DIR=$zink_runtime zink_check
+XDG_RUNTIME_DIR=$zink_runtime zink_ctest build -L gl -j "$jobs"
 
 echo "== Windows x64 cross build (mingw-w64), tests and package under wine"
 bash scripts/windows-deps.sh

@@ -4,6 +4,7 @@
 # in a copy of the data directory with that file spoiled. A case passes only
 # with exit status 0, no sanitizer report and the expected message.
 # Usage: run_bad_files_matrix.sh CAPTURE_BINARY DATA_DIR
+# The driver's variables (llvmpipe's 4.6 override) come from CTest.
 # The cases run two at a time; each prints one PASS or FAIL line (with the end
 # of the output on failure). The cases that do not spoil the tree file grow a
 # small tree (fixtures/small_treeconfig.txt): growing the demo's own tree is
@@ -13,7 +14,6 @@ set -uo pipefail
 binary=$1
 data=$2
 small_tree="$(dirname "$0")/fixtures/small_treeconfig.txt"
-export MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460
 
 # 4 KiB of fixed pseudo-random bytes, the same on every run.
 random_bytes() { awk 'BEGIN { srand(11); for (i = 0; i < 4096; i++) printf "%c", int(rand() * 255) + 1 }'; }

@@ -4,6 +4,7 @@
 # loop, sends Escape and checks the exact console output and the exit status.
 # Usage: run_demo_blackbox.sh ORVENNA_BINARY DATA_DIR [EMULATOR...]
 # With an emulator (wine for the Windows build), the binary runs through it.
+# The driver's variables (llvmpipe's 4.6 override) come from CTest.
 set -uo pipefail
 binary=$1
 data=$2
@@ -85,8 +86,6 @@ check_normal_run() {
 
 first_lines() { printf '%s' "$out" | head -n "$1"; }
 
-export MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460
-
 # (a) no config.txt: the open failure, defaults, a normal run.
 run_normal_case "no config" -
 check_normal_run
@@ -124,10 +123,11 @@ Window size $size cannot be used (each side must be 1 to 8192); using the screen
   [ $failures -eq $before ] && passed=$((passed + 1))
 done
 
-# (d) no 4.6 core context without the Mesa override: a clean stop, non-zero,
-# and GLFW's reason on standard error.
+# (d) no 4.6 core context: a clean stop, non-zero, and GLFW's reason on
+# standard error. Mesa's override caps the driver at 4.5, whichever driver it
+# is (some give 4.6 by themselves).
 before=$failures
-unset MESA_GL_VERSION_OVERRIDE MESA_GLSL_VERSION_OVERRIDE
+export MESA_GL_VERSION_OVERRIDE=4.5 MESA_GLSL_VERSION_OVERRIDE=450
 run_case "no 4.6 context" $'width=800\nheight=600\n'
 [ "$status" -ne 0 ] || fail "exit status 0 after a failed start"
 [ "$out" = "Loading config.
