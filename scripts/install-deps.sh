@@ -6,6 +6,8 @@
 #   --record            ffmpeg, which encodes the recordings
 #   --tests             also what the tests need: ImageMagick, ffmpeg (the
 #                       recording tests), glslang-tools (the shader check),
+#                       libc++ (the strict C++ check), Node.js and npm (the
+#                       workflow check),
 #                       Mesa's Vulkan drivers and glxinfo (the GL tests' second
 #                       run, on zink over lavapipe: scripts/zink.sh),
 #                       and for the Windows cross build mingw-w64, wine and the
@@ -24,7 +26,12 @@ for arg in "$@"; do
   case "$arg" in
     --with-screenshots) packages+=(imagemagick) ;;
     --record) packages+=(ffmpeg) ;;
-    --tests) packages+=(imagemagick ffmpeg webp glslang-tools mesa-vulkan-drivers mesa-utils g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest); windows=1 ;;
+    --tests) packages+=(imagemagick ffmpeg webp glslang-tools mesa-vulkan-drivers mesa-utils g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest
+                        libc++-14-dev libc++abi-14-dev python3 nodejs)
+             # Debian's npm only where there is none: a Node.js built elsewhere carries its
+             # own npm and conflicts with Debian's package.
+             command -v npm >/dev/null || packages+=(npm)
+             windows=1 ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

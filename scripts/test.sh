@@ -19,6 +19,12 @@ bash scripts/check_includes.sh
 echo "== Shaders (glslangValidator)"
 bash scripts/check_shaders.sh
 
+echo "== CI workflows (actionlint)"
+bash scripts/check_workflows.sh
+
+echo "== Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
+bash scripts/check_strict_cxx.sh "$jobs"
+
 # A private virtual display for the GL and black-box tests, later one wine
 # server for the Windows tests, and the private runtime folder that zink needs
 # for the GL tests' second run; all end with this script.

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Parses every C++ translation unit of every target (demo, tools, tests,
+# benchmarks, fuzz targets) with clang++ -std=c++20 -pedantic-errors, once with
+# libstdc++ and once with libc++. MSVC, the Windows compiler, rejects what GCC
+# and clang let through as extensions (designators out of order, variable-length
+# arrays, other GNU extensions), and a standard header that one library pulls in
+# through another may be missing from MSVC's: two libraries that pull in
+# different headers catch most of those. Third-party headers come in as system
+# headers (-isystem), as the build already names them, so only our code is held
+# to this. Syntax only, nothing is generated or linked.
+# The compile database comes from a configure-only build folder, build-strict/,
+# which also keeps each parse's dependency list: a parse whose source, headers
+# (ours and the system's), flags, compiler and this script are unchanged since
+# it passed is not repeated.
+# Usage: check_strict_cxx.sh [JOBS]. On a fault: the file, the standard library,
+# clang's messages; exit status 1. Exit status 2 when a tool is missing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=${1:-$(nproc 2>/dev/null || echo 2)}
+
+if ! command -v clang++ >/dev/null; then
+  echo "check_strict_cxx.sh: clang++ not found (Debian: clang)" >&2
+  exit 2
+fi
+if ! echo '#include <version>' | clang++ -std=c++20 -stdlib=libc++ -x c++ -fsyntax-only - 2>/dev/null; then
+  echo "check_strict_cxx.sh: clang++ finds no libc++ (Debian: libc++-$(clang++ -dumpversion | cut -d. -f1)-dev" \
+       "libc++abi-$(clang++ -dumpversion | cut -d. -f1)-dev; scripts/install-deps.sh --tests installs them)" >&2
+  exit 2
+fi
+
+# Debug, so that the expressions inside assert() are parsed too; every optional
+# target on.
+CC=clang CXX=clang++ cmake -S . -B build-strict -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DORVENNA_TESTS=ON -DORVENNA_BENCHMARKS=ON -DORVENNA_FUZZERS=ON >/dev/null
+
+# Forced into the libc++ parses. Debian 12's libc++ (LLVM 14) has no
+# floating-point std::from_chars, which MSVC's library (since VS 2019 16.4) and
+# libstdc++ have and our parsers use: while a libc++ lacks it (no
+# __cpp_lib_to_chars), this declares it as the standard does, so that those
+# calls resolve as they do on our compilers. It brings in only from_chars_result,
+# chars_format and errc; a missing <charconv> is left to the libstdc++ parse.
+cat >build-strict/libcxx_from_chars.h.new <<'CXX'
+#include <version>
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+#include <__charconv/chars_format.h>
+#include <__charconv/from_chars_result.h>
+_LIBCPP_BEGIN_NAMESPACE_STD
+from_chars_result from_chars(const char*, const char*, float&, chars_format = chars_format::general);
+from_chars_result from_chars(const char*, const char*, double&, chars_format = chars_format::general);
+from_chars_result from_chars(const char*, const char*, long double&, chars_format = chars_format::general);
+_LIBCPP_END_NAMESPACE_STD
+#endif
+CXX
+# Replaced only when it changes: every libc++ parse depends on it.
+cmp -s build-strict/libcxx_from_chars.h.new build-strict/libcxx_from_chars.h ||
+  mv build-strict/libcxx_from_chars.h.new build-strict/libcxx_from_chars.h
+
+python3 - "$jobs" "$root/scripts/$(basename "$0")" <<'PY'
+import hashlib, json, os, shlex, subprocess, sys, time
+from concurrent.futures import ThreadPoolExecutor
+
+jobs, script = int(sys.argv[1]), sys.argv[2]
+root = os.getcwd()
+build = os.path.join(root, "build-strict")
+shim = os.path.join(build, "libcxx_from_chars.h")
+
+# From each entry only what decides what the source means: include folders,
+# macros, forced includes. Optimisation, warning and sanitizer flags go.
+def kept_flags(args):
+    kept, i = [], 0
+    while i < len(args):
+        a = args[i]
+        if a in ("-I", "-isystem", "-iquote", "-include", "-D", "-U"):
+            kept += [a, args[i + 1]]
+            i += 1
+        elif a.startswith(("-I", "-D", "-U")):
+            kept.append(a)
+        i += 1
+    return kept
+
+units = {}
+for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
+    if not entry["file"].endswith((".cpp", ".cc", ".cxx")):
+        continue
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    units[(entry["file"], tuple(kept_flags(args[1:])))] = entry["directory"]
+
+passes = [("libstdc++", []), ("libc++", ["-stdlib=libc++", "-include", shim])]
+
+# What a passed parse's record depends on besides its source and headers.
+version = subprocess.run(["clang++", "--version"], stdout=subprocess.PIPE, text=True, check=True).stdout
+salt = hashlib.sha256((version + open(script).read() + open(shim).read()).encode()).hexdigest()
+records = os.path.join(build, "parsed")
+os.makedirs(records, exist_ok=True)
+
+def record_of(file, flags, name):
+    key = "\0".join([salt, name, file, *flags]).encode()
+    return os.path.join(records, hashlib.sha256(key).hexdigest() + ".d")
+
+# A record is the parse's make-style dependency list, dated when the parse
+# started; it holds while every file in it exists and none is newer.
+def up_to_date(record, directory):
+    try:
+        made = os.stat(record).st_mtime_ns
+        text = open(record).read().replace("\\\n", " ")
+    except OSError:
+        return False
+    deps = text.split(":", 1)[1].replace("\\ ", "\0").split() if ":" in text else []
+    try:
+        return bool(deps) and all(os.stat(os.path.join(directory, d.replace("\0", " "))).st_mtime_ns <= made
+                                  for d in deps)
+    except OSError:
+        return False
+
+def check(task):
+    file, flags, directory, name, extra = task
+    record = record_of(file, flags, name)
+    if up_to_date(record, directory):
+        return task, None, ""
+    partial = record + ".part"
+    started = time.time_ns()
+    cmd = ["clang++", "-std=c++20", "-pedantic-errors", "-fsyntax-only", "-MD", "-MF", partial, "-MT", "parse",
+           *extra, *flags, file]
+    run = subprocess.run(cmd, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if run.returncode == 0:
+        os.utime(partial, ns=(started, started))  # a file saved during the parse is newer
+        os.replace(partial, record)
+    else:
+        for f in (partial, record):
+            if os.path.exists(f):
+                os.remove(f)
+    return task, run.returncode, run.stdout
+
+tasks = [(file, flags, directory, name, extra)
+         for name, extra in passes
+         for (file, flags), directory in sorted(units.items())]
+failed = skipped = 0
+with ThreadPoolExecutor(max_workers=jobs) as pool:
+    for (file, flags, directory, name, extra), status, output in pool.map(check, tasks):
+        if status is None:
+            skipped += 1
+        elif status != 0:
+            failed += 1
+            print(f"FAIL {os.path.relpath(file, root)} ({name})\n{output}", end="", flush=True)
+
+# Records of parses that no longer exist (a file gone, flags or this script changed).
+current = {os.path.basename(record_of(file, flags, name)) for file, flags, _, name, _ in tasks}
+for leftover in set(os.listdir(records)) - current:
+    os.remove(os.path.join(records, leftover))
+
+if failed:
+    print(f"{failed} of {len(tasks)} parses fail clang++ -std=c++20 -pedantic-errors", file=sys.stderr)
+    sys.exit(1)
+files = len({file for file, _ in units})
+print(f"{files} C++ files ({len(units)} translation units) pass clang++ -std=c++20 -pedantic-errors "
+      f"with libstdc++ and with libc++ ({skipped} of {len(tasks)} parses unchanged since they passed)")
+PY
