@@ -112,11 +112,7 @@ int main(int argc, char** argv) {
     glEnable(GL_DEPTH_TEST);
     windowState.framebufferWidth = options.width;
     windowState.framebufferHeight = options.height;
-    camera = Camera{};
-    camera.updateVectors();
-    camera.projection = projectionFor(config, options.width, options.height);
     FixedClock clock(0.0);
-    buildScene(clock);
 
     const std::string video = (std::filesystem::temp_directory_path() / "orvenna-bench-record.mp4").string();
     std::printf("%dx%d, %d frames a second, blocks of %d frames; ms per frame\n", options.width, options.height,
@@ -124,7 +120,7 @@ int main(int argc, char** argv) {
     std::printf("%8s %10s %10s %10s %8s\n", "t", "demo", "recording", "demo", "ratio");
     for (const double moment : options.moments) {
         // Each moment from a fresh scene: the fireworks' history is the demo's.
-        scene.release();
+        scene.release();  // nothing the first time
         camera = Camera{};
         camera.updateVectors();
         camera.projection = projectionFor(config, options.width, options.height);
