@@ -11,7 +11,7 @@ install(TARGETS orvenna orvenna_capture orvenna_tree RUNTIME DESTINATION .)
 install(DIRECTORY ${ORVENNA_DATA_DIR}/ DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
 
-# Licences. Every program links GLFW, GLEW, libpng, zlib and libjpeg-turbo
+# Licences. The programs link GLFW, GLEW, libpng, zlib, libjpeg-turbo and SDL2
 # statically, and the mingw-w64 build also its C run-time and winpthreads. Some
 # of their licences (GLEW's and libjpeg-turbo's BSD terms, the IJG terms,
 # winpthreads') ask a binary distribution to carry the notice, so the package
@@ -64,6 +64,7 @@ orvenna_package_licence(libpng "share/libpng/copyright" "../src/libpng1.6-*/LICE
 orvenna_package_licence(zlib "share/zlib/copyright" "../src/zlib-*/LICENSE")
 orvenna_package_licence(libjpeg-turbo "share/libjpeg-turbo/copyright"
   "share/doc/libjpeg-turbo/LICENSE.md|share/doc/libjpeg-turbo/README.ijg")
+orvenna_package_licence(sdl2 "share/sdl2/copyright" "../src/libsdl2-*/LICENSE.txt")
 if(MINGW)
   # Debian's record of the mingw-w64 sources the sysroot's run-time was built from.
   set(_orvenna_licence_roots ${CMAKE_FIND_ROOT_PATH})

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows cross build links (GLFW, GLEW, zlib, libpng,
-# libjpeg-turbo, GoogleTest, Google Benchmark) as static x86_64-w64-mingw32
-# libraries from Debian's own source packages, and installs them with the stb headers into one prefix that
-# the project's find_package calls search. Each library is built once: a stamp
-# in the prefix marks it done, so a second run returns at once.
+# libjpeg-turbo, SDL2's audio, GoogleTest, Google Benchmark) as static
+# x86_64-w64-mingw32 libraries from Debian's own source packages, and installs
+# them with the stb headers into one prefix that the project's find_package
+# calls search. Each library is built once: a stamp in the prefix marks it done,
+# so a second run returns at once.
 # Usage: windows-deps.sh [DEPS_DIR]   (default: build-windows/deps)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -79,6 +80,19 @@ build glfw "$(fetch_source glfw3 glfw3)" \
 # The release sources already hold the generated glew.c; only the static
 # library is built (building all would force the shared one too).
 ORVENNA_DEPS_TARGET=glew_s build glew "$(fetch_source glew glew)/build/cmake" -DBUILD_UTILS=OFF
+
+# SDL2 plays the soundtrack: what audio needs is built (SDL_INIT_AUDIO starts
+# the events, the audio thread uses the threads, timers and atomics, DirectSound
+# is loaded at run time), with the WASAPI, DirectSound and winmm back-ends and
+# the disk and dummy drivers that run only when asked for by name. The video
+# subsystem stays, without GL, GLES and Vulkan: on Windows SDL's dynamic API
+# table needs some of its functions. No SDL2main: the programs have their own
+# main.
+build sdl2 "$(fetch_source libsdl2 libsdl2)" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+  -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+  -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
 
 # Debian ships GoogleTest's sources with its binary packages.
 build googletest /usr/src/googletest -DBUILD_GMOCK=OFF
