@@ -11,7 +11,7 @@ rank() {
     platform) echo 1 ;;
     config) echo 2 ;;
     render) echo 3 ;;
-    camera | trees | effects) echo 4 ;;
+    camera | trees | effects | sound) echo 4 ;;
     app) echo 5 ;;
     *) echo 0 ;;
   esac

@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "app/input.h"
+#include "app/rocket_cues.h"
 #include "app/timeline.h"
 #include "config/config.h"
 #include "effects/falling_leaves.h"
@@ -54,10 +55,21 @@ void FrameLoop::frame(bool present) {
     }
 
     const float e = static_cast<float>(clock_.seconds() - static_cast<double>(startTime_));
+    if (sound_) {
+        sound_->frameAt(t, e);
+        if (muteKey_.pressed(window_.keys[kKeyM])) sound_->toggleMute();
+    }
     if (fireworksRunAt(e)) {
         const ScopedPass measured(probe_, Pass::FireworksUpdate);
+        int number = 0;
         for (Fireworks* system : {fireworks1, fireworks2, fireworks3, fireworks4}) {
-            if (system) system->update(dt, t);
+            ++number;
+            if (!system) continue;
+            system->update(dt, t);
+            // Each rocket is heard from where its launch point stands now.
+            for (std::uint32_t n = 0; sound_ && n < system->launchedLastUpdate; ++n) {
+                sound_->rocketLaunched(rocketHeard(system->launchPosition, camera_, number, system->rocketLifetime, e));
+            }
         }
     }
 

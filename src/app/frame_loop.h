@@ -4,10 +4,12 @@
 #include "camera/camera.h"
 #include "app/clock.h"
 #include "app/frame_rate.h"
+#include "app/input.h"
 #include "app/timeline.h"
 #include "app/window_state.h"
 #include "camera/demo_sequence.h"
 #include "render/pass_probe.h"
+#include "sound/sound_cues.h"
 
 namespace orv {
 
@@ -23,6 +25,10 @@ public:
     // While the scripted flight is active it moves the camera instead of the
     // free-fly step; F1 toggles it.
     void setDemo(DemoSequence* demo) { demo_ = demo; }
+
+    // Hands each frame's time, every rocket launched and the mute key (M) to
+    // the soundtrack; null for none.
+    void setSound(sound::SoundCues* cues) { sound_ = cues; }
 
     // Brackets each draw pass of the following frames; null for none.
     void setPassProbe(PassProbe* probe) { probe_ = probe; }
@@ -54,7 +60,9 @@ private:
     std::ostream& out_;
     DemoSequence* demo_ = nullptr;
     PassProbe* probe_ = nullptr;
+    sound::SoundCues* sound_ = nullptr;
     DemoToggle demoToggle_;
+    KeyPress muteKey_;
     float startTime_ = 0.0f;
     float previousTime_ = 0.0f;
     FrameRateCounter frameRate_;

@@ -18,6 +18,7 @@ inline constexpr int kKeySpace = 32;
 inline constexpr int kKeyLeftControl = 341;
 inline constexpr int kKeyRightControl = 345;
 inline constexpr int kKeyK = 75;
+inline constexpr int kKeyM = 77;
 inline constexpr int kKeyF1 = 290;
 inline constexpr int kActionRelease = 0;
 inline constexpr int kActionPress = 1;
@@ -26,6 +27,16 @@ inline constexpr int kActionPress = 1;
 // (Escape pressed). Codes outside 0..1023 (GLFW's -1 for unnamed keys among
 // them) and repeat events change nothing.
 bool recordKey(WindowState& state, int key, int action);
+
+// Edge-triggered key: true on the frame the key goes down, once per press.
+struct KeyPress {
+    bool latch = false;
+    bool pressed(bool held) {
+        const bool now = held && !latch;
+        latch = held;
+        return now;
+    }
+};
 
 // Records a cursor event. The first event only sets the reference point.
 void recordCursor(WindowState& state, double x, double y);

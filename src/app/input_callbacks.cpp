@@ -6,7 +6,7 @@
 
 namespace orv {
 
-static_assert(kKeyEscape == GLFW_KEY_ESCAPE && kKeyF1 == GLFW_KEY_F1 && kKeyK == GLFW_KEY_K &&
+static_assert(kKeyEscape == GLFW_KEY_ESCAPE && kKeyF1 == GLFW_KEY_F1 && kKeyK == GLFW_KEY_K && kKeyM == GLFW_KEY_M &&
               kKeyLeftControl == GLFW_KEY_LEFT_CONTROL && kKeyRightControl == GLFW_KEY_RIGHT_CONTROL &&
               kActionPress == GLFW_PRESS && kActionRelease == GLFW_RELEASE);
 

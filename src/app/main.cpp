@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "camera/demo_sequence.h"
 #include "config/config.h"
+#include "sound/audio_player.h"
 
 int main() {
     using namespace orv;
@@ -25,6 +26,11 @@ int main() {
     auto demo = std::make_unique<DemoSequence>(camera);
     camera.projection = projectionFor(config, windowState.framebufferWidth, windowState.framebufferHeight);
 
+    // The device opens during start-up; the score starts with the frame loop.
+    // Without a device the demo runs silent: the player has said why.
+    std::unique_ptr<sound::AudioPlayer> soundtrack;
+    if (config.soundtrack) soundtrack = sound::AudioPlayer::open(std::cerr);
+
     GlfwClock clock;
     buildScene(clock);
 
@@ -36,7 +42,15 @@ int main() {
     FrameLoop loop(config, windowState, camera, clock);
     loop.setDemo(demo.get());
     loop.takeStartTime();
+    if (soundtrack) {
+        // The leaf switch is in scene time t; the soundtrack runs on e = t − start.
+        soundtrack->start(sound::ScoreTimes::forTimeline(config.leafSwitch, loop.startTime(), flightSeconds()));
+        loop.setSound(soundtrack.get());
+    }
     loop.run();
+    // Escape (or closing the window) fades the soundtrack out before anything else goes.
+    loop.setSound(nullptr);
+    soundtrack.reset();
 
     std::printf("\nAverage FPS: %d", loop.frameRate().averageFrameRate);
     std::fflush(stdout);

@@ -46,6 +46,9 @@ Config::Config(const std::string& path, std::ostream& out) {
     std::int32_t glDebugValue = glDebug ? 1 : 0;
     convertSetting(rawPairs, "glDebug", glDebugValue, parseLeadingInt, out, kErrorPrefix);
     glDebug = glDebugValue != 0;
+    std::int32_t soundtrackValue = soundtrack ? 1 : 0;
+    convertSetting(rawPairs, "soundtrack", soundtrackValue, parseLeadingInt, out, kErrorPrefix);
+    soundtrack = soundtrackValue != 0;
 }
 
 }  // namespace orv

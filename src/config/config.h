@@ -20,6 +20,9 @@ struct Config {
     // glDebug=1: a GL debug context whose messages go to standard error, one
     // line each, for reporting a driver problem. Any number but 0 turns it on.
     bool glDebug = false;
+    // soundtrack=0: the demo runs silent. Any number but 0 (the default 1)
+    // plays the soundtrack through the default audio device.
+    bool soundtrack = true;
     std::unordered_map<std::string, std::string> rawPairs;  // every pair the file held
 
     Config();  // reads "./config.txt", reporting on standard output

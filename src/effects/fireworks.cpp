@@ -158,6 +158,7 @@ void Fireworks::update(float dt, float t) {
 
     LaunchState launch{launchClock, launchDuration, launching, launchRate, launchCarry};
     const std::uint32_t newRockets = rocketsToLaunch(launch, dt);
+    launchedLastUpdate = newRockets;
     launchClock = launch.clock;
     launching = launch.launching;
     launchCarry = launch.carry;

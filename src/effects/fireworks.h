@@ -38,6 +38,7 @@ public:
     bool launching = false;
     double launchRate = 0.0;         // rockets per second
     double launchCarry = 0.0;
+    std::uint32_t launchedLastUpdate = 0;  // rockets the last update launched, for the soundtrack
     std::uint32_t starsPerBurst = 0;
     std::unique_ptr<IParticleMovement> launchMover;
     Vec3 launchPosition;

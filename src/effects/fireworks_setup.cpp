@@ -3,27 +3,11 @@
 
 #include "config/config.h"
 #include "effects/fireworks.h"
+#include "effects/fireworks_systems.h"
 
 namespace orv {
 
 namespace {
-
-struct SystemSettings {
-    float rocketLifetime;
-    float starLifetime;
-    float launchDuration;
-    Vec3 moverStart;
-    Vec3 moverEnd;
-};
-
-constexpr std::array<SystemSettings, 4> kSystems{{
-    {4.0f, 5.0f, 5.0f, {0.0f, 15.5f, 0.0f}, {3.0f, 15.5f, 0.0f}},
-    {3.0f, 3.0f, 7.0f, {2.0f, 15.5f, 0.0f}, {5.0f, 15.5f, 0.0f}},
-    {3.0f, 3.0f, 6.0f, {-2.0f, 15.5f, 0.0f}, {0.0f, 15.5f, 0.0f}},
-    {3.0f, 3.0f, 6.0f, {2.0f, 15.5f, 0.0f}, {1.0f, 15.5f, 0.0f}},
-}};
-
-constexpr float kMoverPeriod = 2.0f;
 
 // Owners of the four systems. A system deletes its GL objects when it goes, so
 // releaseFireworks empties them while the context is current; at exit they are
@@ -33,26 +17,26 @@ std::array<std::unique_ptr<Fireworks>, 4> owners;
 }  // namespace
 
 void setupFireworks(Clock& clock) {
-    for (std::size_t k = 0; k < kSystems.size(); ++k) {
+    for (std::size_t k = 0; k < kFireworksSystems.size(); ++k) {
         auto system = std::make_unique<Fireworks>();
         system->nearPlane = config.nearZ;
         system->farPlane = config.farZ;
         system->capacity = kFireworksCapacity;
         system->activeCount = 0;
-        system->rocketLifetime = kSystems[k].rocketLifetime;
-        system->starLifetime = kSystems[k].starLifetime;
+        system->rocketLifetime = kFireworksSystems[k].rocketLifetime;
+        system->starLifetime = kFireworksSystems[k].starLifetime;
         system->pointSize = 0.02f;
         system->launchClock = 0.0f;
-        system->launchDuration = kSystems[k].launchDuration;
+        system->launchDuration = kFireworksSystems[k].launchDuration;
         system->launching = true;
-        system->launchRate = 15.0;
+        system->launchRate = kFireworksLaunchRate;
         system->launchCarry = 0.0;
         system->starsPerBurst = 1800;
         owners[k] = std::move(system);
     }
-    for (std::size_t k = 0; k < kSystems.size(); ++k) {
+    for (std::size_t k = 0; k < kFireworksSystems.size(); ++k) {
         owners[k]->launchMover = std::make_unique<ParticleLinear>(
-            kSystems[k].moverStart, kSystems[k].moverEnd, kMoverPeriod, static_cast<float>(clock.seconds()));
+            kFireworksSystems[k].moverStart, kFireworksSystems[k].moverEnd, kFireworksMoverPeriod, static_cast<float>(clock.seconds()));
     }
     fireworks1 = owners[0].get();
     fireworks2 = owners[1].get();

@@ -18,24 +18,46 @@ namespace orv {
 bool standardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
+namespace {
+// Points the descriptor at the null device; returns a duplicate of the original.
+int silence(int descriptor) {
+    const int saved = _dup(descriptor);
+    const int null = _open("NUL", _O_WRONLY);
+    if (null >= 0) {
+        _dup2(null, descriptor);
+        _close(null);
+    }
+    return saved;
+}
+void restore(int descriptor, int saved) {
+    if (saved >= 0) {
+        _dup2(saved, descriptor);
+        _close(saved);
+    }
+}
+}  // namespace
+
 QuietStandardOutput::QuietStandardOutput() {
     std::cout.flush();
     std::fflush(stdout);
-    saved_ = _dup(_fileno(stdout));
-    const int null = _open("NUL", _O_WRONLY);
-    if (null >= 0) {
-        _dup2(null, _fileno(stdout));
-        _close(null);
-    }
+    saved_ = silence(_fileno(stdout));
 }
 
 QuietStandardOutput::~QuietStandardOutput() {
     std::cout.flush();
     std::fflush(stdout);
-    if (saved_ >= 0) {
-        _dup2(saved_, _fileno(stdout));
-        _close(saved_);
-    }
+    restore(_fileno(stdout), saved_);
+}
+
+QuietStandardError::QuietStandardError() {
+    std::cerr.flush();
+    std::fflush(stderr);
+    saved_ = silence(_fileno(stderr));
+}
+
+QuietStandardError::~QuietStandardError() {
+    std::fflush(stderr);
+    restore(_fileno(stderr), saved_);
 }
 
 std::string shellQuoted(const std::string& argument) {
@@ -46,24 +68,45 @@ std::string shellQuoted(const std::string& argument) {
 bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
+namespace {
+int silence(int descriptor) {
+    const int saved = dup(descriptor);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, descriptor);
+        close(null);
+    }
+    return saved;
+}
+void restore(int descriptor, int saved) {
+    if (saved >= 0) {
+        dup2(saved, descriptor);
+        close(saved);
+    }
+}
+}  // namespace
+
 QuietStandardOutput::QuietStandardOutput() {
     std::cout.flush();
     std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
+    saved_ = silence(STDOUT_FILENO);
 }
 
 QuietStandardOutput::~QuietStandardOutput() {
     std::cout.flush();
     std::fflush(stdout);
-    if (saved_ >= 0) {
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
+    restore(STDOUT_FILENO, saved_);
+}
+
+QuietStandardError::QuietStandardError() {
+    std::cerr.flush();
+    std::fflush(stderr);
+    saved_ = silence(STDERR_FILENO);
+}
+
+QuietStandardError::~QuietStandardError() {
+    std::fflush(stderr);
+    restore(STDERR_FILENO, saved_);
 }
 
 std::string shellQuoted(const std::string& argument) {

@@ -22,6 +22,19 @@ private:
     int saved_ = -1;  // a duplicate of the original descriptor
 };
 
+// The same for standard error: for libraries that print their own diagnostics
+// where the program reports the failure itself in one line.
+class QuietStandardError {
+public:
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // An argument written so that this platform's command shell reads it back as
 // it is, for commands printed for the user to run.
 std::string shellQuoted(const std::string& argument);

@@ -20,7 +20,11 @@
 // whole flight by default) as it runs when every frame takes exactly 1/fps:
 // the scripted flight from e = 0 unless a pose is given, the falling leaves and
 // the fireworks stepped every frame. A span that starts in the fireworks'
-// window first plays the fireworks' frames before it, at a small size.
+// window first plays the fireworks' frames before it, at a small size. An MP4
+// carries the span's soundtrack.
+//
+// --soundtrack FILE.wav renders the soundtrack of a span (the whole flight by
+// default) as the demo plays it at --fps frames a second, without a window.
 #include <GL/glew.h>
 
 #include <cmath>
@@ -38,6 +42,7 @@
 #include "capture_options.h"
 #include "config/config.h"
 #include "record_span.h"
+#include "soundtrack_file.h"
 #include "render/gl_debug.h"
 
 namespace {
@@ -101,6 +106,19 @@ int main(int argc, char** argv) {
     if (!options) {
         std::cerr << "orvenna_capture: " << problem << '\n' << kCaptureUsage;
         return 2;
+    }
+
+    // The soundtrack alone needs no window.
+    if (options->soundtrack) {
+        const double to = options->to.value_or(flightSeconds());
+        if (to <= options->from) {
+            std::cerr << "orvenna_capture: --from " << options->from << " is past the end of the flight (" << to
+                      << " s): give --to as well\n";
+            return EXIT_FAILURE;
+        }
+        if (!writeSoundtrackFile(*options->soundtrack, options->from, to, options->fps)) return EXIT_FAILURE;
+        std::cout << "Saved " << *options->soundtrack << '\n';
+        return EXIT_SUCCESS;
     }
 
     // A recording checks its output and its encoder before the start-up.

@@ -40,6 +40,7 @@ const char* const kCaptureUsage =
     "       orvenna_capture --still SECONDS [--size WxH] [--out FILE.png] [--fps N] [camera]\n"
     "       orvenna_capture --video FILE.mp4 | --frames FOLDER\n"
     "                       [--from SECONDS] [--to SECONDS] [--fps N] [--size WxH] [camera]\n"
+    "       orvenna_capture --soundtrack FILE.wav [--from SECONDS] [--to SECONDS] [--fps N]\n"
     "       --gl-debug with any of them: the GL driver's debug messages on standard error\n";
 
 std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::string& problem) {
@@ -74,6 +75,7 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::st
         else if (flag == "--fps" && (v = numbers(1, ',')) && wholeIn((*v)[0], 1, 240)) o.fps = static_cast<int>((*v)[0]);
         else if (flag == "--video" && !value.empty()) o.video = std::string(value);
         else if (flag == "--frames" && !value.empty()) o.frames = std::string(value);
+        else if (flag == "--soundtrack" && !value.empty()) o.soundtrack = std::string(value);
         else if (flag == "--from" && (v = numbers(1, ',')) && (*v)[0] >= 0.0f && (*v)[0] <= kLongest) o.from = (*v)[0];
         else if (flag == "--to" && (v = numbers(1, ',')) && (*v)[0] > 0.0f && (*v)[0] <= kLongest) o.to = (*v)[0];
         else ok = false;
@@ -97,6 +99,17 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::st
     if (o.video && o.frames) {
         problem = "--video and --frames are two outputs of a recording: give one";
         return std::nullopt;
+    }
+    if (o.soundtrack) {
+        if (o.recording() || !stillOnly.empty() || o.width || o.fixedCamera()) {
+            problem = "--soundtrack renders the sound of a span alone: it takes --from, --to and --fps";
+            return std::nullopt;
+        }
+        if (o.to && *o.to <= o.from) {
+            problem = "--to must come after --from";
+            return std::nullopt;
+        }
+        return o;
     }
     if (o.recording()) {
         if (!stillOnly.empty()) {

@@ -22,6 +22,9 @@ struct CaptureOptions {
     double from = 0.0;
     std::optional<double> to;  // default: the end of the flight
 
+    // The soundtrack of a span, to a WAV file, without drawing a frame.
+    std::optional<std::string> soundtrack;
+
     // Both.
     int fps = 60;  // frames per second of a recording; of a still's warm-up frames
     std::optional<int> width;
