@@ -236,6 +236,7 @@ void AudioPlayer::renderBlock(std::int64_t target, bool resync) {
 void AudioPlayer::consume(std::int16_t* out, int frames) {
     const std::size_t wanted = 2 * static_cast<std::size_t>(frames);
     const std::size_t got = samples_.pop(out, wanted);
+    played_.fetch_add(frames, std::memory_order_release);
     if (got < wanted) {
         std::fill(out + got, out + wanted, std::int16_t{0});
         if (counting_.load() && !faded_.load()) underruns_.fetch_add(1);

@@ -51,6 +51,8 @@ public:
     std::int64_t underruns() const { return underruns_.load(); }
     std::int64_t resyncs() const { return resyncs_.load(); }
     bool failed() const { return failed_.load(); }
+    // Frames the device has taken so far: the device's own clock.
+    std::int64_t playedFrames() const { return played_.load(); }
 
 private:
     struct Device;
@@ -84,7 +86,7 @@ private:
     std::atomic<bool> started_{false}, stopping_{false}, fading_{false}, faded_{false}, failed_{false};
     std::atomic<bool> muted_{false};
     std::atomic<bool> counting_{false};  // underruns count between the first block and the fade
-    std::atomic<std::int64_t> firstSample_{-1}, underruns_{0}, resyncs_{0};
+    std::atomic<std::int64_t> firstSample_{-1}, underruns_{0}, resyncs_{0}, played_{0};
     float gain_ = 1.0f;  // the thread's: mute and fade ramps
     std::string failure_;
 };

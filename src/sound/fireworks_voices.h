@@ -77,7 +77,7 @@ private:
         const float left = 1.0f - static_cast<float>(age_ - kCrackleFrom) / (kCrackleUntil - kCrackleFrom);
         const float expected = 15.0f * left * left * kBlock / kSampleRate;
         if (random_.unit() >= expected) return;
-        const float level = placement_.gain * placement_.gain * (0.35f + 0.65f * random_.unit()) * 0.05f;
+        const float level = placement_.gain * placement_.gain * (0.35f + 0.65f * random_.unit()) * 0.035f;
         const float pan = panAt_ + 0.35f * random_.next();
         const float milliseconds = 1.2f + 3.0f * random_.unit();
         const int delay = static_cast<int>(random_.unit() * kBlock);

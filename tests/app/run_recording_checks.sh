@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Black-box checks of the capture tool's recording: a tiny MP4 as ffprobe sees
-# it, the same frames every time, a recorded frame equal to the still of the
+# it, with its soundtrack, the same frames every time, a recorded frame equal to the still of the
 # same moment, the frames written instead when no ffmpeg is found, and the
 # failures (a bad path, a failing ffmpeg, Ctrl-C, a folder in the way), each
 # with its message and exit status and nothing left under the final name.
@@ -64,6 +64,16 @@ probe=$(ffprobe -v error -count_frames -select_streams v:0 \
 for field in codec_name=h264 width=160 height=90 pix_fmt=yuv420p nb_read_frames=10 duration=1.000000; do
   check "ffprobe: $field" grep -qx "$field" <<< "$probe"
 done
+# The soundtrack of the same second goes with it.
+audio=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels \
+          -of default=noprint_wrappers=1 "$work/tiny.mp4" 2>&1)
+for field in codec_name=aac sample_rate=48000 channels=2; do
+  check "ffprobe, the sound: $field" grep -qx "$field" <<< "$audio"
+done
+volume=$(ffmpeg -hide_banner -nostats -i "$work/tiny.mp4" -map 0:a -af volumedetect -f null - 2>&1 |
+           awk '/mean_volume/ { print $5 }')
+check "the sound is not silence (mean ${volume:-none} dB)" awk -v v="${volume:--999}" 'BEGIN { exit !(v > -40) }'
+check "the sound track handed to ffmpeg is gone" test ! -e "$work/tiny.mp4.soundtrack.wav"
 moov=$(grep -obUa moov "$work/tiny.mp4" | head -n1 | cut -d: -f1)
 mdat=$(grep -obUa mdat "$work/tiny.mp4" | head -n1 | cut -d: -f1)
 check "the index (moov) comes before the frames (mdat)" test "${moov:-999999999}" -lt "${mdat:-0}"
@@ -73,9 +83,12 @@ check "no temporary file is left" test ! -e "$work/tiny.mp4.part"
 span=(--from 55 --to 55.5 --fps 10 --size 320x180)
 run first --frames "$work/first" "${span[@]}"
 check "a recording of frames ends with status 0 (was $status)" test "$status" -eq 0
-check "the frames' command joins them" grep -q "ffmpeg -framerate 10 -i $work/first/frame-%06d.png" <<< "$out"
+check "the frames' command joins them with their sound" \
+  grep -q "ffmpeg -framerate 10 -i $work/first/frame-%06d.png -i $work/first/soundtrack.wav" <<< "$out"
+check "the span's soundtrack is beside the frames, half a second long" \
+  test "$(stat -c %s "$work/first/soundtrack.wav" 2>/dev/null)" -eq $((44 + 24000 * 4))
 run second --frames "$work/second" "${span[@]}"
-count=$(ls "$work/first" 2>/dev/null | wc -l)
+count=$(ls "$work/first"/*.png 2>/dev/null | wc -l)
 check "the span is 5 frames (found $count)" test "$count" -eq 5
 for f in "$work"/first/frame-*.png; do
   check "two recordings agree at $(basename "$f")" same_frames "$f" "$work/second/$(basename "$f")"
@@ -91,7 +104,8 @@ PATH="$work/empty" run missing --video "$work/clip.mp4" --from 10 --to 10.3 --fp
 check "without ffmpeg the status is 3 (was $status)" test "$status" -eq 3
 check "it says ffmpeg was not found" grep -q "ffmpeg was not found on PATH" <<< "$err"
 check "the frames are beside the video's name" test -f "$work/clip-frames/frame-000002.png"
-check "and only those frames" test "$(ls "$work/clip-frames" | wc -l)" -eq 3
+check "and only those frames, with their soundtrack" \
+  test "$(ls "$work/clip-frames" | tr '\n' ' ')" = "frame-000000.png frame-000001.png frame-000002.png soundtrack.wav "
 check "no video under the asked-for name" test ! -e "$work/clip.mp4"
 check "it prints the command that joins them" \
   grep -q "ffmpeg -framerate 10 -i $work/clip-frames/frame-%06d.png .* $work/clip.mp4" <<< "$out"

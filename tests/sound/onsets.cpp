@@ -9,20 +9,24 @@ namespace orv::sound::test {
 std::vector<double> findOnsets(const std::vector<float>& interleaved, float floorRatio) {
     constexpr std::size_t kHop = 48;          // 1 ms
     constexpr std::size_t kBefore = 20;       // hops of context before
-    constexpr std::size_t kAfter = 10;        // hops the onset's energy is summed over: a crack lasts, a crackle does not
-    constexpr double kJump = 6.0;             // how far above the context an onset rises
+    constexpr std::size_t kAfter = 3;         // hops the onset's energy is summed over: a crack lasts, a crackle does not
+    constexpr double kJump = 5.0;             // how far above the context an onset rises
     constexpr std::size_t kRefractory = 25;   // hops: one onset per burst
     const std::size_t frames = interleaved.size() / 2;
     std::vector<double> energy(frames / kHop, 0.0);
-    // The band of a burst's crack, 1 to 6 kHz: below it the booms' long
-    // bodies, above it the crackles' snaps.
+    // The band of a burst's crack, 5 to 12 kHz, steep below: under it the
+    // booms' long bodies and the whistles (whose beats would look like
+    // onsets), above it the crackles' snaps.
     struct Band {
-        double lowState = 0.0, highState = 0.0;
+        double low = 0.0;
+        double highs[3] = {0.0, 0.0, 0.0};
         double operator()(double x) {
-            highState += 0.1227 * (x - highState);  // one pole at 1 kHz: what it leaves is above
-            const double above = x - highState;
-            lowState += 0.5449 * (above - lowState);  // one pole at 6 kHz
-            return lowState;
+            for (double& state : highs) {  // three poles at 5 kHz: 18 dB an octave below
+                state += 0.4797 * (x - state);
+                x -= state;
+            }
+            low += 0.7920 * (x - low);  // one pole at 12 kHz
+            return low;
         }
     } leftBand, rightBand;
     for (std::size_t i = 0; i < energy.size() * kHop; ++i) {
@@ -46,7 +50,7 @@ std::vector<double> findOnsets(const std::vector<float>& interleaved, float floo
         if (after > kJump * before && after * kAfter > floorRatio * loudest) {
             // The onset is the first hop of the window that carries a good part of its energy.
             std::size_t at = h;
-            while (at + 1 < h + kAfter && at + 1 < energy.size() && energy[at] < 0.25 * after * kAfter) ++at;
+                    while (at + 1 < h + kAfter && at + 1 < energy.size() && energy[at] < 0.25 * after * kAfter) ++at;
             onsets.push_back(static_cast<double>(at * kHop) / 48000.0);
             quietUntil = at + kRefractory;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Finds where bursts open in a stereo render: the moments when the band of
-// their crack (1 to 6 kHz) jumps far above what it held just before. Whistles
-// and pads glide in; crackles are too short and too bright to count.
+// their crack (5 to 12 kHz) jumps far above what it held just before. Whistles
+// and pads glide in below it; crackles are too short and too bright to count.
 #include <cstdint>
 #include <vector>
 

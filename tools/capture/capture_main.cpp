@@ -116,7 +116,11 @@ int main(int argc, char** argv) {
                       << " s): give --to as well\n";
             return EXIT_FAILURE;
         }
-        if (!writeSoundtrackFile(*options->soundtrack, options->from, to, options->fps)) return EXIT_FAILURE;
+        if (const std::string failure = writeSoundtrackFile(*options->soundtrack, options->from, to, options->fps);
+            !failure.empty()) {
+            std::cerr << failure << '\n';
+            return EXIT_FAILURE;
+        }
         std::cout << "Saved " << *options->soundtrack << '\n';
         return EXIT_SUCCESS;
     }

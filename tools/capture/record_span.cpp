@@ -18,6 +18,7 @@
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "progress.h"
+#include "soundtrack_file.h"
 
 namespace {
 
@@ -33,7 +34,22 @@ std::string framesBeside(const std::string& video) {
     return path.string();
 }
 
+constexpr const char* kSoundtrackName = "soundtrack.wav";
+
 }  // namespace
+
+SpanRecorder::~SpanRecorder() {
+    if (!soundtrack_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(soundtrack_, ignored);
+    }
+}
+
+// The span's frames are whole frames of the grid: its sound covers exactly them.
+double SpanRecorder::spanStart() const {
+    return static_cast<double>(std::llround(options_.from * options_.fps)) / options_.fps;
+}
+double SpanRecorder::spanEnd() const { return spanStart() + static_cast<double>(frames_) / options_.fps; }
 
 bool SpanRecorder::openOutput() {
     using namespace orv;
@@ -52,7 +68,14 @@ bool SpanRecorder::openOutput() {
         target_ = *options_.video;
         const std::string ffmpeg = findProgram("ffmpeg");
         if (!ffmpeg.empty()) {
-            sink_ = openVideoEncoder({target_, width, height, options_.fps, {}}, ffmpeg);
+            // The sound is rendered first (a second or so): ffmpeg reads it beside the frames.
+            std::string audio = target_ + ".soundtrack.wav";
+            const std::string problem = writeSoundtrackFile(audio, spanStart(), spanEnd(), options_.fps);
+            if (problem.empty()) soundtrack_ = audio;
+            else audio.clear();
+            sink_ = openVideoEncoder({target_, width, height, options_.fps, audio}, ffmpeg);
+            // Where the video cannot be written either, its own message says why.
+            if (sink_ && !problem.empty()) std::cerr << problem << ": recording without sound\n";
             return sink_ != nullptr;
         }
         ffmpegMissing_ = true;
@@ -120,18 +143,27 @@ int SpanRecorder::run() {
     }
     if (!framesFolder_.empty()) {
         std::cout << "Saved " << frames_ << " frames in " << framesFolder_ << '\n';
-        printJoinCommand();
+        const std::string sound = (std::filesystem::path(framesFolder_) / kSoundtrackName).string();
+        const std::string problem = writeSoundtrackFile(sound, spanStart(), spanEnd(), options_.fps);
+        const bool withSound = problem.empty();
+        if (withSound) std::cout << "Saved their soundtrack as " << sound << '\n';
+        else std::cerr << problem << '\n';
+        printJoinCommand(withSound);
         return ffmpegMissing_ ? kFramesInstead : EXIT_SUCCESS;
     }
     std::cout << "Saved " << target_ << '\n';
     return EXIT_SUCCESS;
 }
 
-void SpanRecorder::printJoinCommand() const {
+void SpanRecorder::printJoinCommand(bool withSound) const {
     using orv::shellQuoted;
     const std::string input = (std::filesystem::path(framesFolder_) / orv::kFramePattern).string();
+    const std::string sound = (std::filesystem::path(framesFolder_) / kSoundtrackName).string();
     const std::string video = options_.video.value_or("recording.mp4");
     std::cout << "To join them into an MP4 (H.264, yuv420p):\n  ffmpeg -framerate " << options_.fps << " -i "
-              << shellQuoted(input) << " -c:v libx264 -pix_fmt yuv420p -movflags +faststart " << shellQuoted(video)
-              << '\n';
+              << shellQuoted(input);
+    if (withSound) std::cout << " -i " << shellQuoted(sound);
+    std::cout << " -c:v libx264 -pix_fmt yuv420p";
+    if (withSound) std::cout << " -c:a aac -b:a 192k -shortest";
+    std::cout << " -movflags +faststart " << shellQuoted(video) << '\n';
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The capture tool's recording: a span of the timeline into an MP4 or a folder
-// of PNG frames.
+// The capture tool's recording: a span of the timeline into an MP4 with its
+// soundtrack, or a folder of PNG frames with the soundtrack beside them.
 #include <memory>
 #include <string>
 
@@ -10,6 +10,9 @@
 class SpanRecorder {
 public:
     explicit SpanRecorder(const CaptureOptions& options) : options_(options) {}
+    ~SpanRecorder();  // removes the sound track handed to ffmpeg
+    SpanRecorder(const SpanRecorder&) = delete;
+    SpanRecorder& operator=(const SpanRecorder&) = delete;
 
     // Checks the span, finds ffmpeg (a folder of frames when there is none)
     // and opens the output under its temporary name; false, with a message,
@@ -22,12 +25,15 @@ public:
     void abandon();
 
 private:
-    void printJoinCommand() const;
+    void printJoinCommand(bool withSound) const;
+    double spanStart() const;
+    double spanEnd() const;
 
     CaptureOptions options_;
     std::unique_ptr<orv::FrameSink> sink_;
     std::string target_;           // what the user gets: the MP4 or the folder
     std::string framesFolder_;     // when frames are written
+    std::string soundtrack_;       // the span's sound track, muxed by ffmpeg
     bool ffmpegMissing_ = false;
     double to_ = 0.0;
     int frames_ = 0;

@@ -1,31 +1,24 @@
 #include "soundtrack_file.h"
 
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 #include "app/soundtrack_render.h"
 #include "config/config.h"
 #include "sound/wav_file.h"
 
-bool writeSoundtrackFile(const std::string& path, double from, double to, int fps) {
+std::string writeSoundtrackFile(const std::string& path, double from, double to, int fps) {
     const std::vector<std::int16_t> pcm =
         orv::renderSoundtrack({orv::config.leafSwitch, from, to, 1.0 / static_cast<double>(fps)});
     const std::string partial = path + ".part";
     std::string error;
-    if (!orv::sound::writeWav(partial, pcm, error)) {
-        std::cerr << "Cannot write " << path << ": " << error << '\n';
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return false;
+    if (orv::sound::writeWav(partial, pcm, error)) {
+        std::error_code renamed;
+        std::filesystem::rename(partial, path, renamed);
+        if (!renamed) return {};
+        error = renamed.message();
     }
-    std::error_code renamed;
-    std::filesystem::rename(partial, path, renamed);
-    if (renamed) {
-        std::cerr << "Cannot write " << path << ": " << renamed.message() << '\n';
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return false;
-    }
-    return true;
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    return "Cannot write " + path + ": " + error;
 }

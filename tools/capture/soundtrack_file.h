@@ -3,6 +3,6 @@
 #include <string>
 
 // Renders [from, to) (e, seconds) as the demo plays it at `fps` frames a
-// second, written under a temporary name beside `path` and renamed when whole;
-// false, with the reason on standard error, when it cannot be written.
-bool writeSoundtrackFile(const std::string& path, double from, double to, int fps);
+// second, written under a temporary name beside `path` and renamed when whole.
+// Returns what went wrong ("Cannot write PATH: REASON"), empty when written.
+std::string writeSoundtrackFile(const std::string& path, double from, double to, int fps);
