@@ -57,7 +57,7 @@ void FrameLoop::frame(bool present) {
     const float e = static_cast<float>(clock_.seconds() - static_cast<double>(startTime_));
     if (sound_) {
         sound_->frameAt(t, e);
-        if (muteKey_.pressed(window_.keys[kKeyM])) sound_->toggleMute();
+        for (; mutePressesSeen_ != window_.mutePresses; ++mutePressesSeen_) sound_->toggleMute();
     }
     if (fireworksRunAt(e)) {
         const ScopedPass measured(probe_, Pass::FireworksUpdate);

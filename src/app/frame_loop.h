@@ -1,10 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <iostream>
 
 #include "camera/camera.h"
 #include "app/clock.h"
 #include "app/frame_rate.h"
-#include "app/input.h"
 #include "app/timeline.h"
 #include "app/window_state.h"
 #include "camera/demo_sequence.h"
@@ -62,7 +62,7 @@ private:
     PassProbe* probe_ = nullptr;
     sound::SoundCues* sound_ = nullptr;
     DemoToggle demoToggle_;
-    KeyPress muteKey_;
+    std::uint32_t mutePressesSeen_ = 0;
     float startTime_ = 0.0f;
     float previousTime_ = 0.0f;
     FrameRateCounter frameRate_;

@@ -14,6 +14,7 @@ bool recordKey(WindowState& state, int key, int action) {
         return false;
     }
     if (key < 0 || key >= kKeyCount) return false;
+    if (key == kKeyM && action == kActionPress) ++state.mutePresses;
     if (action == kActionPress) state.keys[key] = true;
     else if (action == kActionRelease) state.keys[key] = false;
     return false;

@@ -23,20 +23,10 @@ inline constexpr int kKeyF1 = 290;
 inline constexpr int kActionRelease = 0;
 inline constexpr int kActionPress = 1;
 
-// Records a key event. Returns true when the window must be asked to close
-// (Escape pressed). Codes outside 0..1023 (GLFW's -1 for unnamed keys among
+// Records a key event, counting presses of M. Returns true when the window
+// must be asked to close (Escape pressed). Codes outside 0..1023 (GLFW's -1 for unnamed keys among
 // them) and repeat events change nothing.
 bool recordKey(WindowState& state, int key, int action);
-
-// Edge-triggered key: true on the frame the key goes down, once per press.
-struct KeyPress {
-    bool latch = false;
-    bool pressed(bool held) {
-        const bool now = held && !latch;
-        latch = held;
-        return now;
-    }
-};
 
 // Records a cursor event. The first event only sets the reference point.
 void recordCursor(WindowState& state, double x, double y);

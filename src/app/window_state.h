@@ -17,6 +17,7 @@ struct WindowState {
     std::int32_t framebufferWidth = 0;  // pixels, read once after creation
     std::int32_t framebufferHeight = 0;
     std::array<bool, kKeyCount> keys{};  // held down, by GLFW key code
+    std::uint32_t mutePresses = 0;       // M presses so far: a tap between two frames counts too
     float lastX = 0.0f;
     float lastY = 0.0f;
     float xOffset = 0.0f;  // cursor movement not yet consumed

@@ -65,7 +65,7 @@ private:
 
     static constexpr int kRingBlock = 256;  // frames the thread makes at a time
     static constexpr std::size_t kQueueFrames = 4096;
-    static constexpr std::size_t kQueueTarget = 2048;  // about 43 ms queued ahead of the device
+    static constexpr std::size_t kQueueTarget = 3072;  // 64 ms queued ahead of the device: the thread may be late by that much
 
     std::ostream& errors_;
     WallClock wallClock_;

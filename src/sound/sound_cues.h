@@ -18,7 +18,7 @@ struct RocketLaunch {
 // Its whistle starts a moment after the launch, which keeps the start ahead of
 // the samples already queued for the device, so the live path starts it on
 // the same sample as the offline render.
-inline constexpr double kWhistleDelay = 0.1;
+inline constexpr double kWhistleDelay = 0.15;
 inline double whistleTime(const RocketLaunch& launch) { return launch.e + kWhistleDelay; }
 // The burst opens when the rocket's lifetime has run out: the frame that shows
 // it is the first whose e reaches this time.

@@ -18,6 +18,20 @@ TEST(KeyEvents, PressSetsReleaseClearsRepeatChangesNothing) {
     EXPECT_FALSE(state.keys[kKeyW]);
 }
 
+// A tap of M shorter than a frame (press and release between two polls) still
+// mutes: presses are counted, not sampled. Holding it (repeats) is one press.
+TEST(KeyEvents, EveryPressOfMIsCountedOnce) {
+    WindowState state;
+    recordKey(state, kKeyM, kActionPress);
+    recordKey(state, kKeyM, 2 /* repeat */);
+    recordKey(state, kKeyM, kActionRelease);
+    recordKey(state, kKeyM, kActionPress);
+    recordKey(state, kKeyM, kActionRelease);
+    recordKey(state, kKeyK, kActionPress);
+    EXPECT_EQ(state.mutePresses, 2u);
+    EXPECT_FALSE(state.keys[kKeyM]);
+}
+
 TEST(KeyEvents, CodesOutsideTheTableAreIgnored) {
     WindowState state;
     recordKey(state, 1023, kActionPress);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Black-box tests of the real binary: runs orvenna on the test display in a
 # temporary working directory with the given config.txt, lets it reach the frame
-# loop, sends Escape and checks the exact console output and the exit status.
+# loop, sends Escape and checks the exact console output and the exit status;
+# the soundtrack without a device, switched off, and muted with M.
 # Usage: run_demo_blackbox.sh ORVENNA_BINARY DATA_DIR [EMULATOR...]
 # With an emulator (wine for the Windows build), the binary runs through it.
 # The driver's variables (llvmpipe's 4.6 override) come from CTest.
@@ -122,6 +123,79 @@ Window size $size cannot be used (each side must be 1 to 8192); using the screen
     fail "first lines: $(first_lines 2)"
   [ $failures -eq $before ] && passed=$((passed + 1))
 done
+
+# (f) no audio device: the demo runs as ever, silent, and says why in one line
+# on standard error; standard output is the same as with sound. soundtrack=0
+# in config.txt: not a word about sound.
+before=$failures
+export SDL_AUDIODRIVER=no-such-driver
+run_normal_case "no audio device" $'width=800\nheight=600\n'
+check_normal_run
+# GLFW may add a line of its own when the window loses focus on a display without a window manager.
+sound_lines=$(grep -v '^GLFW error' <<< "$err")
+grep -q -E '^Soundtrack off: no audio device \(.+\)$' <<< "$sound_lines" || fail "no reason on standard error: $err"
+[ "$(grep -c . <<< "$sound_lines")" -eq 1 ] || fail "more than one line on standard error: $err"
+run_normal_case "soundtrack off" $'width=800\nheight=600\nsoundtrack=0\n'
+check_normal_run
+[ -z "$(grep -v '^GLFW error' <<< "$err")" ] || fail "standard error with the soundtrack off: $err"
+unset SDL_AUDIODRIVER
+[ $failures -eq $before ] && passed=$((passed + 1))
+
+# (g) M mutes and unmutes: the sound the device was given (SDL's disk driver
+# writes it to a file) falls silent between two presses and comes back, and
+# Escape fades it out. No complaint on standard error: the queue never ran dry.
+# Natively: the driver's file is a path of this machine.
+if [ ${#emulator[@]} -eq 0 ]; then
+  before=$failures
+  case_name="mute key"
+  work=$(mktemp -d)
+  cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$data"/treeconfig.txt "$work"/
+  printf 'width=800\nheight=600\n' > "$work/config.txt"
+  (cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+     LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$binary" > stdout.txt 2> stderr.txt) &
+  pid=$!
+  if wait_for_demo_window "$pid"; then
+    wait_for_output "$pid" "$work/stdout.txt" "OpenGL version: "
+    sleep 2
+    xdotool windowfocus --sync "$wid" key m 2>/dev/null || xdotool key --window "$wid" m
+    sleep 2
+    xdotool windowfocus --sync "$wid" key m 2>/dev/null || xdotool key --window "$wid" m
+    sleep 2
+    press_escape "$wid"
+  fi
+  wait_for_exit "$pid"
+  [ "$status" -eq 0 ] || fail "$(failure_reason)"
+  err=$(grep -v '^GLFW error' "$work/stderr.txt")
+  [ -z "$err" ] || fail "standard error: $err"
+  # The longest silence after the music started, whether it came back, and the last sample.
+  read -r silence back last <<< "$(python3 - "$work/sound.raw" <<'PY'
+import array, sys
+samples = array.array('h')
+with open(sys.argv[1], 'rb') as f:
+    samples.frombytes(f.read())
+if sys.byteorder == 'big':
+    samples.byteswap()
+frames = len(samples) // 2
+start = next((i for i in range(frames) if samples[2 * i] or samples[2 * i + 1]), frames)
+longest = run = end_of_longest = 0
+for i in range(start, frames):
+    run = run + 1 if samples[2 * i] == 0 and samples[2 * i + 1] == 0 else 0
+    if run > longest:
+        longest, end_of_longest = run, i
+end = frames
+while end > 0 and samples[2 * end - 2] == 0 and samples[2 * end - 1] == 0:
+    end -= 1
+back = any(samples[2 * i] for i in range(end_of_longest + 1, min(frames, end_of_longest + 48000)))
+last = max(abs(samples[2 * end - 2]), abs(samples[2 * end - 1])) if end else 0
+print(round(longest / 48000, 2), int(back), last)
+PY
+)"
+  awk -v s="${silence:-0}" 'BEGIN { exit !(s >= 1.0 && s <= 3.0) }' || fail "no silence of about 2 s between the presses (longest ${silence:-none} s)"
+  [ "${back:-0}" -eq 1 ] || fail "the music did not come back after the second press"
+  [ "${last:-99999}" -lt 300 ] || fail "the sound stops on a step at exit (last sample $last), not a fade"
+  rm -rf "$work"
+  [ $failures -eq $before ] && passed=$((passed + 1))
+fi
 
 # (d) no 4.6 core context: a clean stop, non-zero, and GLFW's reason on
 # standard error. Mesa's override caps the driver at 4.5, whichever driver it
