@@ -30,12 +30,13 @@ void WhistleVoice::start(const RocketLaunch& launch, float pitchJitter, int dela
 
 bool WhistleVoice::render(VoiceBus& bus) {
     const float invLength = 1.0f / static_cast<float>(length_);
+    // The vibrato moves slowly enough to be set once a block.
+    vibrato_ += 6.5f * kBlock / kSampleRate;
+    if (vibrato_ >= 1.0f) vibrato_ -= 1.0f;
+    const float wobble = (1.0f + 0.012f * sinTurns(vibrato_)) * (1.0f / kSampleRate);
     for (int i = delay_; i < kBlock && age_ < length_; ++i, ++age_) {
         const float u = static_cast<float>(age_) * invLength;
-        const float hz = fromHz_ + (toHz_ - fromHz_) * u;
-        vibrato_ += 6.5f / kSampleRate;
-        if (vibrato_ >= 1.0f) vibrato_ -= 1.0f;
-        phase_ += hz * (1.0f + 0.012f * sinTurns(vibrato_)) / kSampleRate;
+        phase_ += (fromHz_ + (toHz_ - fromHz_) * u) * wobble;
         if (phase_ >= 1.0f) phase_ -= 1.0f;
         // Swells in over a tenth of its climb and is gone by the end.
         const float envelope = std::min(1.0f, u * 10.0f) * (1.0f - u) * (1.0f - u);
@@ -88,7 +89,7 @@ void BurstVoice::start(const RocketLaunch& launch, std::uint32_t seed, int delay
     crack_ = 0.45f * placement_.gain;
     crackDecay_ = decayFactor(0.05f);
     body_ = 0.36f * placement_.gain;
-    bodyDecay_ = decayFactor(0.9f);
+    bodyDecay_ = decayFactor(0.7f);
     rumbleLevel_ = 1.0f * placement_.gain;
     rumbleDecay_ = decayFactor(0.6f);
     age_ = 0;
@@ -97,19 +98,21 @@ void BurstVoice::start(const RocketLaunch& launch, std::uint32_t seed, int delay
 
 void BurstVoice::boom(VoiceBus& bus) {
     if (age_ >= kBoomSamples) return;
+    // The crack is gone (-60 dB) within 50 ms: after it only the body and the rumble are made.
+    const bool cracking = age_ < kCrackSamples;
     for (int i = delay_; i < kBlock; ++i) {
-        const float n = noise_.next();
-        const float crack = bright_.process(n) * crack_;
-        const float rumble = rumble_.process(noise_.next()) * rumbleLevel_;
+        float out = 0.0f;
+        if (cracking) {
+            out += bright_.process(noise_.next()) * crack_;
+            crack_ *= crackDecay_;
+        }
         // The body's first half cycle starts at its peak: the thump lands on the burst.
-        const float body = sinTurns(bodyPhase_ + 0.25f) * body_;
-        bodyPhase_ += bodyHz_ / kSampleRate;
+        out += sinTurns(bodyPhase_ + 0.25f) * body_ + rumble_.process(noise_.next()) * rumbleLevel_;
+        bodyPhase_ += bodyHz_ * (1.0f / kSampleRate);
         if (bodyPhase_ >= 1.0f) bodyPhase_ -= 1.0f;
         bodyHz_ = std::max(34.0f, bodyHz_ * bodyGlide_);
-        crack_ *= crackDecay_;
         body_ *= bodyDecay_;
         rumbleLevel_ *= rumbleDecay_;
-        const float out = crack + body + rumble;
         const auto at = static_cast<std::size_t>(i);
         bus.left[at] += out * placement_.pan.left;
         bus.right[at] += out * placement_.pan.right;

@@ -61,7 +61,8 @@ public:
     }
 
 private:
-    static constexpr int kBoomSamples = static_cast<int>(0.9 * kSampleRate);
+    static constexpr int kBoomSamples = static_cast<int>(0.7 * kSampleRate);
+    static constexpr int kCrackSamples = static_cast<int>(0.06 * kSampleRate);
     static constexpr int kCrackleFrom = static_cast<int>(0.18 * kSampleRate);
     static constexpr int kCrackleUntil = static_cast<int>(2.3 * kSampleRate);
 

@@ -42,8 +42,11 @@ void BellVoice::start(const Note& note, int delay) {
 }
 
 bool BellVoice::render(VoiceBus& bus) {
+    // Once the strike's brightness has died away the tone is a plain sine:
+    // the modulator is no longer computed.
+    const bool struck = index_ > 1e-5f;
     for (int i = delay_; i < kBlock; ++i) {
-        const float tone = sinTurns(carrier_ + index_ * sinTurns(modulator_));
+        const float tone = struck ? sinTurns(carrier_ + index_ * sinTurns(modulator_)) : sinTurns(carrier_);
         carrier_ += step_;
         modulator_ += step_ * ratio_;
         // Whole turns are dropped so the phases keep their precision.
