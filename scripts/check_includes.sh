@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a module above its own. The
-# modules, lowest first: platform, config, render, then camera, trees and effects
-# side by side (none includes another), then app. See docs/architecture.md.
+# modules, lowest first: platform, config, render, then camera, trees, effects
+# and sound side by side (none includes another), then app. See docs/architecture.md.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/src"
@@ -33,5 +33,5 @@ while IFS= read -r line; do
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"/]+/' --include='*.h' --include='*.cpp' .  | sed 's#^\./##')
 
-[ "$status" -eq 0 ] && echo "Includes run one way: app -> camera, trees, effects -> render -> config -> platform"
+[ "$status" -eq 0 ] && echo "Includes run one way: app -> camera, trees, effects, sound -> render -> config -> platform"
 exit "$status"

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Makes the pictures the README opens with, from the capture tool: the animated
-# preview of the minute (docs/media/preview.webp, a loop of its highlights) and
-# the gallery of its moments from the scripted camera (docs/media/moments/:
-# 1280x720 frames and the small images that link to them). Every frame is the
+# Makes the pictures and the sound the README opens with, from the capture
+# tool: the animated preview of the minute (docs/media/preview.webp, a loop of
+# its highlights), the gallery of its moments from the scripted camera
+# (docs/media/moments/: 1280x720 frames and the small images that link to them)
+# and the minute's soundtrack (docs/media/soundtrack.mp3, with its spectrogram,
+# docs/media/soundtrack.png, the sections marked). Every frame and sample is the
 # demo's own, played as it runs when every frame takes exactly 1/fps, so the
-# same commit makes the same pictures.
-# Usage: scripts/make_showcase.sh
-# Needs img2webp (Debian's webp) and ImageMagick, both installed by
+# same commit makes the same pictures and the same sound.
+# Usage: scripts/make_showcase.sh [--sound]   (--sound: the soundtrack and its spectrogram only)
+# Needs img2webp (Debian's webp), ImageMagick and ffmpeg, all installed by
 # scripts/install-deps.sh --tests; without a display it runs on a virtual one
 # with Mesa's software renderer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+sound_only=0
+case "${1:-}" in
+  "") ;;
+  --sound) sound_only=1 ;;
+  *) echo "usage: scripts/make_showcase.sh [--sound]" >&2; exit 2 ;;
+esac
 
-for tool in img2webp convert; do
+for tool in img2webp convert ffmpeg; do
   command -v "$tool" >/dev/null || { echo "make_showcase.sh: $tool is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
 done
 cmake --preset linux-release >/dev/null
@@ -31,6 +39,29 @@ out="$root/docs/media"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out/moments"
+
+# The soundtrack: the whole flight's minute, as MP3 for a browser to play, and
+# its spectrogram (0 to 16 kHz, 64 s across 1024 pixels) under a strip naming
+# the sections at the timeline's moments with the default leafSwitch of 20 s.
+(cd data && "$capture" --soundtrack "$work/soundtrack.wav" > /dev/null)
+ffmpeg -v error -y -i "$work/soundtrack.wav" -c:a libmp3lame -b:a 160k "$out/soundtrack.mp3"
+ffmpeg -v error -y -i "$work/soundtrack.wav" \
+  -lavfi "aresample=32000,showspectrumpic=s=1024x256:legend=0:color=intensity:scale=log" "$work/spectrum.png"
+x() { awk -v t="$1" 'BEGIN { printf "%d", t / 64 * 1024 }'; }
+labels=(-fill '#d8d8d8' -font DejaVu-Sans -pointsize 13)
+for mark in "0:spring, bells in D" "$(x 20):dusk" "$(x 24):night, B minor" "$(x 50):finale" \
+            "$(x 53):bursts"; do
+  labels+=(-annotate "+$((${mark%%:*} + 4))+18" "${mark#*:}")
+done
+ticks=()
+for t in 0 20 24 50 53 64; do ticks+=(-draw "line $(x "$t"),0 $(x "$t"),26"); done
+convert -size 1024x26 xc:'#101010' -stroke '#707070' "${ticks[@]}" -stroke none "${labels[@]}" "$work/strip.png"
+wind=(-fill '#8fb8d8' -font DejaVu-Sans -pointsize 12 -annotate "+$(( $(x 7) + 4 ))+21" "wind under the falling leaves, 7 to 60 s")
+convert -size 1024x26 xc:'#101010' -fill '#2f4f6f' -draw "rectangle $(x 7),2 $(x 60),5" "${wind[@]}" "$work/wind.png"
+convert "$work/strip.png" "$work/spectrum.png" "$work/wind.png" -append -strip -depth 8 "$out/soundtrack.png"
+echo "Soundtrack: $out/soundtrack.mp3 ($(( $(stat -c %s "$out/soundtrack.mp3") / 1024 )) KiB) and its spectrogram"
+
+[ "$sound_only" -eq 1 ] && exit 0
 
 # The gallery: moment in seconds and what it shows (the README's captions).
 moments=(5 11 14 20 27 38 55 57)
