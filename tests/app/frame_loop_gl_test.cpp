@@ -3,7 +3,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 #include <sstream>
 
 #include "app/frame_capture.h"
@@ -11,7 +14,10 @@
 #include "app/input.h"
 #include "config/config.h"
 #include "render/light.h"
+#include "effects/fireworks.h"
 #include "render/material.h"
+#include "sound/sound_cues.h"
+#include "support/scoped_current_path.h"
 #include "support/gl_test_environment.h"
 
 namespace {
@@ -135,6 +141,57 @@ TEST_F(FrameLoopWithFlight, KPrintsNothingDuringTheFlight) {
     window.keys[kKeyK] = true;
     frameAt(0.1);
     EXPECT_EQ(out.str(), "");
+}
+
+// The soundtrack hears each frame's time, every rocket the fireworks launch
+// (with the frame's e and the system's lifetime) and every press of M, and
+// nothing else changes in the frame.
+class HeardCues final : public sound::SoundCues {
+public:
+    std::vector<double> frames;
+    std::vector<sound::RocketLaunch> rockets;
+    int toggles = 0;
+    void frameAt(double, double e) override { frames.push_back(e); }
+    void rocketLaunched(const sound::RocketLaunch& launch) override { rockets.push_back(launch); }
+    void toggleMute() override { ++toggles; }
+};
+
+TEST_F(FrameLoopTest, TheSoundtrackHearsFramesRocketsAndTheMuteKey) {
+    {
+        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        setupFireworks(clock);
+    }
+    HeardCues heard;
+    loop.setSound(&heard);
+    loop.setPreviousTime(49.9f);  // or the first step would span the whole launch
+    // Two seconds into the fireworks' window at 10 frames a second: 15 rockets a
+    // second from each of the four systems.
+    for (int k = 0; k <= 20; ++k) {
+        if (k == 3) recordKey(window, kKeyM, kActionPress);
+        if (k == 4) recordKey(window, kKeyM, kActionRelease);
+        if (k == 7) {  // a tap between two frames, twice
+            for (int i = 0; i < 2; ++i) {
+                recordKey(window, kKeyM, kActionPress);
+                recordKey(window, kKeyM, kActionRelease);
+            }
+        }
+        frameAt(50.0 + 0.1 * k);
+    }
+    loop.setSound(nullptr);
+    releaseFireworks();
+
+    ASSERT_EQ(heard.frames.size(), 21u);
+    EXPECT_NEAR(heard.frames.back(), 52.0, 1e-4);
+    EXPECT_EQ(heard.toggles, 3);
+    // 1.5 rockets a frame from each of the four systems: 31 in 21 steps of 0.1 s, half a rocket still owed.
+    EXPECT_EQ(heard.rockets.size(), 4u * 31u);
+    for (const sound::RocketLaunch& r : heard.rockets) {
+        EXPECT_TRUE(std::find_if(heard.frames.begin(), heard.frames.end(),
+                                 [&](double e) { return std::fabs(e - r.e) < 1e-6; }) != heard.frames.end());
+        EXPECT_FLOAT_EQ(r.rocketLifetime, r.system == 1 ? 4.0f : 3.0f);
+        EXPECT_GT(r.distance, 0.0f);
+        EXPECT_LE(std::fabs(r.pan), 1.0f);
+    }
 }
 
 }  // namespace

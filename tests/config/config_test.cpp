@@ -39,6 +39,7 @@ void expectDefaults(const Config& c) {
     EXPECT_FLOAT_EQ(c.leafSwitch, 20.0f);
     EXPECT_EQ(c.treeConfigPath, "./treeconfig.txt");
     EXPECT_FALSE(c.glDebug);
+    EXPECT_TRUE(c.soundtrack);
 }
 
 TEST_F(ConfigFile, MissingFileReportsTheOpenFailureAndKeepsDefaults) {
@@ -149,6 +150,7 @@ TEST_F(ConfigFile, UnconvertibleValuesAreReportedAndKeepTheirDefaults) {
         {"glDebug=yes\n", "Value of \"glDebug\" is not a number: \"yes\""},
         {"glDebug=\n", "Value of \"glDebug\" is not a number: \"\""},
         {"glDebug=99999999999\n", "Value out of range for \"glDebug\": \"99999999999\""},
+        {"soundtrack=off\n", "Value of \"soundtrack\" is not a number: \"off\""},
     };
     for (const Case& tc : cases) {
         out.str("");
@@ -182,6 +184,22 @@ TEST_F(ConfigFile, GlDebugSwitch) {
         const Config c = load(tc.text);
         EXPECT_EQ(out.str(), "Loading config.\n") << tc.text;
         EXPECT_EQ(c.glDebug, tc.on) << tc.text;
+    }
+}
+
+// The soundtrack is on unless the file says 0; an older file without the key keeps it on.
+TEST_F(ConfigFile, SoundtrackSwitch) {
+    const struct {
+        const char* text;
+        bool on;
+    } cases[] = {
+        {"width=800\n", true}, {"soundtrack=0\n", false}, {"soundtrack=1\n", true}, {"soundtrack= 0\r\n", false},
+        {"soundtrack=0\nsoundtrack=1\n", true}, {"Soundtrack=0\n", true},
+    };
+    for (const auto& tc : cases) {
+        out.str("");
+        EXPECT_EQ(load(tc.text).soundtrack, tc.on) << tc.text;
+        EXPECT_EQ(out.str(), "Loading config.\n") << tc.text;
     }
 }
 
