@@ -65,6 +65,15 @@ bool BellVoice::render(VoiceBus& bus) {
     return level_ > kSilent;
 }
 
+void HeldEnvelope::start(float attackSeconds, float heldSeconds, float releaseSeconds) {
+    value_ = 0.0f;
+    attackStep_ = 1.0f / static_cast<float>(samplesOf(attackSeconds));
+    release_ = decayFactor(releaseSeconds);
+    held_ = samplesOf(heldSeconds);
+}
+
+bool HeldEnvelope::sounding() const { return held_ > 0 || value_ > kSilent; }
+
 void PadVoice::start(const Note& note, int delay) {
     const float hz = noteHz(note.pitch);
     a_.phase = 0.0f;
@@ -72,63 +81,46 @@ void PadVoice::start(const Note& note, int delay) {
     stepA_ = hz * 0.9965f / kSampleRate;
     stepB_ = hz * 1.0035f / kSampleRate;
     level_ = 0.075f * note.velocity;
-    envelope_ = 0.0f;
-    attackStep_ = 1.0f / static_cast<float>(samplesOf(1.4f));
-    release_ = decayFactor(2.2f);
-    held_ = samplesOf(note.duration);
+    envelope_.start(1.4f, note.duration, 2.2f);
     delay_ = delay;
 }
 
 bool PadVoice::render(VoiceBus& bus) {
     for (int i = delay_; i < kBlock; ++i) {
-        if (held_ > 0) {
-            --held_;
-            envelope_ = std::min(1.0f, envelope_ + attackStep_);
-        } else {
-            envelope_ *= release_;
-        }
+        const float gain = level_ * envelope_.next();
         const float a = a_.next(stepA_);
         const float b = b_.next(stepB_);
-        const float gain = level_ * envelope_;
         const auto at = static_cast<std::size_t>(i);
         bus.left[at] += gain * (a + 0.35f * b);
         bus.right[at] += gain * (b + 0.35f * a);
     }
     delay_ = 0;
-    return held_ > 0 || envelope_ > kSilent;
+    return envelope_.sounding();
 }
 
 void BassVoice::start(const Note& note, int delay) {
     phase_ = 0.0f;
     step_ = noteHz(note.pitch) / kSampleRate;
     level_ = 0.26f * note.velocity;
-    envelope_ = 0.0f;
-    attackStep_ = 1.0f / static_cast<float>(samplesOf(0.04f));
-    release_ = decayFactor(0.6f);
-    held_ = samplesOf(note.duration);
+    envelope_.start(0.04f, note.duration, 0.6f);
     delay_ = delay;
 }
 
 bool BassVoice::render(VoiceBus& bus) {
     for (int i = delay_; i < kBlock; ++i) {
-        if (held_ > 0) {
-            --held_;
-            envelope_ = std::min(1.0f, envelope_ + attackStep_);
-        } else {
-            envelope_ *= release_;
-        }
+        const float envelope = envelope_.next();
         // A touch of the second and third harmonics, so the bass is heard on small speakers too.
         const float tone = sinTurns(phase_) + 0.3f * sinTurns(2.0f * phase_) + 0.1f * sinTurns(3.0f * phase_);
         phase_ += step_;
         if (phase_ >= 1.0f) phase_ -= 1.0f;
-        const float out = tone * level_ * envelope_;
+        const float out = tone * level_ * envelope;
         const auto at = static_cast<std::size_t>(i);
         bus.left[at] += out;
         bus.right[at] += out;
         bus.send[at] += 0.1f * out;
     }
     delay_ = 0;
-    return held_ > 0 || envelope_ > kSilent;
+    return envelope_.sounding();
 }
 
 }  // namespace orv::sound

@@ -26,6 +26,27 @@ private:
     int delay_ = 0;
 };
 
+// The held notes' envelope: a linear rise while the note is held, then an
+// exponential release.
+class HeldEnvelope {
+public:
+    void start(float attackSeconds, float heldSeconds, float releaseSeconds);
+    float next() {
+        if (held_ > 0) {
+            --held_;
+            value_ = value_ + attackStep_ < 1.0f ? value_ + attackStep_ : 1.0f;
+        } else {
+            value_ *= release_;
+        }
+        return value_;
+    }
+    bool sounding() const;
+
+private:
+    float value_ = 0.0f, attackStep_ = 0.0f, release_ = 1.0f;
+    int held_ = 0;  // samples before the release
+};
+
 // Two slightly detuned saws, one leaning left and one right; the bus filters
 // the sum, so one filter serves every pad note.
 class PadVoice {
@@ -36,8 +57,8 @@ public:
 private:
     SoftSaw a_, b_;
     float stepA_ = 0.0f, stepB_ = 0.0f;
-    float level_ = 0.0f, envelope_ = 0.0f, attackStep_ = 0.0f, release_ = 1.0f;
-    int held_ = 0;  // samples before the release
+    float level_ = 0.0f;
+    HeldEnvelope envelope_;
     int delay_ = 0;
 };
 
@@ -48,8 +69,8 @@ public:
 
 private:
     float phase_ = 0.0f, step_ = 0.0f;
-    float level_ = 0.0f, envelope_ = 0.0f, attackStep_ = 0.0f, release_ = 1.0f;
-    int held_ = 0;
+    float level_ = 0.0f;
+    HeldEnvelope envelope_;
     int delay_ = 0;
 };
 

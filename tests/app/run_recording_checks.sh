@@ -9,13 +9,7 @@
 set -uo pipefail
 capture=$(realpath "$1")
 data=$(realpath "$2")
-failures=0
-passed=0
-check() {  # check NAME COMMAND...: counts one result
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/lib/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The sanitizer run preloads its runtime into the tool; ffmpeg, which the tool
@@ -150,5 +144,4 @@ check "it says so" grep -q "^Interrupted: nothing was written to $work/cut.mp4" 
 check "nothing under the final name or the temporary one after Ctrl-C" \
   test ! -e "$work/cut.mp4" -a ! -e "$work/cut.mp4.part"
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish_checks

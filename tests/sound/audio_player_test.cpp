@@ -108,72 +108,81 @@ std::vector<std::int16_t> offlineRender(const std::vector<RecordedFrame>& frames
 AudioPlayer* clockOwner = nullptr;
 double deviceSeconds() { return clockOwner ? static_cast<double>(clockOwner->playedFrames()) / kSampleRate : 0.0; }
 
-TEST(AudioPlayer, LivePathPlaysTheOfflineRendersSamples) {
-    const auto file = scratchFile("live");
+// A live run through the disk driver, paced by the device's clock, and the
+// offline render of the same frames to hold it against.
+struct LiveRun {
+    std::vector<std::int16_t> live, offline;
+    std::size_t start = 0;     // the live file's first sample of the soundtrack
+    std::int64_t first = 0;    // its place in the offline render, in frames
+    std::int64_t played = 0;   // frames the device took before the fade
+    std::int64_t resyncs = 0, underruns = 0;
+    std::string errors;
+    // The offline render's sample at the live file's sample i.
+    std::int16_t offlineAt(std::size_t i) const { return offline[2 * static_cast<std::size_t>(first) + (i - start)]; }
+};
+
+// Plays the demo's frames from fromE for `seconds`; `during(player, e)` runs
+// before each frame. Fades out at the end.
+template <typename During>
+LiveRun runLive(const char* name, double fromE, double seconds, During during) {
+    LiveRun run;
+    const std::vector<RecordedFrame> frames = recordFrames(fromE + seconds + 2.0);
+    run.offline = offlineRender(frames, fromE + seconds + 2.0);
+    const auto file = scratchFile(name);
+    const DiskDevice device(file);
     std::ostringstream errors;
-    const std::vector<RecordedFrame> frames = recordFrames(56.0);
-    const std::vector<std::int16_t> offline = offlineRender(frames, 56.0);
-    {
-        const DiskDevice device(file);
-        auto player = AudioPlayer::open(errors, deviceSeconds);
-        ASSERT_NE(player, nullptr) << errors.str();
+    auto player = AudioPlayer::open(errors, deviceSeconds);
+    if (player) {
         clockOwner = player.get();
         player->start(kTimes);
-        // From the finale's opening, through the first bursts.
-        playLive(*player, frames, 50.0, 3.6, [](double) {});
-        EXPECT_EQ(player->resyncs(), 0);
-        EXPECT_EQ(player->underruns(), 0);
-        const std::int64_t first = player->firstSample();
-        const std::int64_t played = player->playedFrames();
+        playLive(*player, frames, fromE, seconds, [&](double e) { during(*player, e); });
+        run.resyncs = player->resyncs();
+        run.underruns = player->underruns();
+        run.first = player->firstSample();
+        run.played = player->playedFrames();
         player->fadeOut();
         player.reset();
         clockOwner = nullptr;
-
-        const std::vector<std::int16_t> live = readSamples(file);
-        const std::size_t start = silentChunks(live, offline, static_cast<std::size_t>(first));
-        ASSERT_LT(start, live.size()) << "the live samples are nowhere in the offline render";
-        // Everything up to the fade at the end is the offline render, sample for sample.
-        const std::size_t compared = 2 * static_cast<std::size_t>(played) - start - 2 * 2048;
-        ASSERT_GT(compared, 2u * 3 * kSampleRate);
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < compared; ++i) differing += live[start + i] != offline[2 * static_cast<std::size_t>(first) + i];
-        EXPECT_EQ(differing, 0u);
-        // The fade ends in silence, without a step.
-        auto last = live.end();
-        while (last != live.begin() && *(last - 1) == 0) --last;
-        ASSERT_NE(last, live.begin());
-        EXPECT_LT(std::abs(*(last - 1)), 300);
+        run.live = readSamples(file);
+        run.start = silentChunks(run.live, run.offline, static_cast<std::size_t>(run.first));
     }
-    EXPECT_EQ(errors.str(), "");
+    run.errors = errors.str();
+    return run;
+}
+
+TEST(AudioPlayer, LivePathPlaysTheOfflineRendersSamples) {
+    // From the finale's opening, through the first bursts.
+    const LiveRun run = runLive("live", 50.0, 3.6, [](AudioPlayer&, double) {});
+    ASSERT_EQ(run.errors, "");
+    EXPECT_EQ(run.resyncs, 0);
+    EXPECT_EQ(run.underruns, 0);
+    ASSERT_LT(run.start, run.live.size()) << "the live samples are nowhere in the offline render";
+    // Everything up to the fade at the end is the offline render, sample for sample.
+    const std::size_t compared = 2 * static_cast<std::size_t>(run.played) - run.start - 2 * 2048;
+    ASSERT_GT(compared, 2u * 3 * kSampleRate);
+    std::size_t differing = 0;
+    for (std::size_t i = run.start; i < run.start + compared; ++i) differing += run.live[i] != run.offlineAt(i);
+    EXPECT_EQ(differing, 0u);
+    // The fade ends in silence, without a step.
+    auto last = run.live.end();
+    while (last != run.live.begin() && *(last - 1) == 0) --last;
+    ASSERT_NE(last, run.live.begin());
+    EXPECT_LT(std::abs(*(last - 1)), 300);
 }
 
 TEST(AudioPlayer, MuteSilencesAndBringsBackTheSameMusic) {
-    const auto file = scratchFile("mute");
-    std::ostringstream errors;
-    const std::vector<RecordedFrame> frames = recordFrames(13.0);
-    const std::vector<std::int16_t> offline = offlineRender(frames, 13.0);
-    const DiskDevice device(file);
-    auto player = AudioPlayer::open(errors, deviceSeconds);
-    ASSERT_NE(player, nullptr) << errors.str();
-    clockOwner = player.get();
-    player->start(kTimes);
-    playLive(*player, frames, 10.0, 2.5, [&](double e) {
-        if (std::fabs(e - 10.5) < 0.008 || std::fabs(e - 11.5) < 0.008) player->toggleMute();
+    const LiveRun run = runLive("mute", 10.0, 2.5, [](AudioPlayer& player, double e) {
+        if (std::fabs(e - 10.5) < 0.008 || std::fabs(e - 11.5) < 0.008) player.toggleMute();
     });
-    const std::int64_t first = player->firstSample();
-    player->fadeOut();
-    player.reset();
-    clockOwner = nullptr;
-
-    const std::vector<std::int16_t> live = readSamples(file);
-    const std::size_t start = silentChunks(live, offline, static_cast<std::size_t>(first));
-    ASSERT_LT(start, live.size());
+    ASSERT_EQ(run.errors, "");
+    ASSERT_LT(run.start, run.live.size());
+    const std::vector<std::int16_t>& live = run.live;
     // The longest run of silence after the music started: the second between the presses.
-    std::size_t longest = 0, run = 0, runEnd = 0;
-    for (std::size_t i = start; i + 1 < live.size(); i += 2) {
-        run = (live[i] == 0 && live[i + 1] == 0) ? run + 1 : 0;
-        if (run > longest) {
-            longest = run;
+    std::size_t longest = 0, silent = 0, runEnd = 0;
+    for (std::size_t i = run.start; i + 1 < live.size(); i += 2) {
+        silent = (live[i] == 0 && live[i + 1] == 0) ? silent + 1 : 0;
+        if (silent > longest) {
+            longest = silent;
             runEnd = i;
         }
     }
@@ -181,10 +190,9 @@ TEST(AudioPlayer, MuteSilencesAndBringsBackTheSameMusic) {
     // After the ramp back up, the music is where it would have been.
     const std::size_t after = runEnd + 2 * static_cast<std::size_t>(0.05 * kSampleRate);
     ASSERT_LT(after + 2 * 4800, live.size());
-    const std::size_t offlineAt = 2 * static_cast<std::size_t>(first) + (after - start);
-    EXPECT_TRUE(std::equal(live.begin() + static_cast<std::ptrdiff_t>(after), live.begin() + static_cast<std::ptrdiff_t>(after + 2 * 4800),
-                           offline.begin() + static_cast<std::ptrdiff_t>(offlineAt)));
-    EXPECT_EQ(errors.str(), "");
+    std::size_t differing = 0;
+    for (std::size_t i = after; i < after + 2 * 4800; ++i) differing += live[i] != run.offlineAt(i);
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(AudioPlayer, NoDeviceLeavesOneLine) {

@@ -8,13 +8,7 @@
 set -uo pipefail
 capture=$(realpath "$1")
 data=$(realpath "$2")
-failures=0
-passed=0
-check() {  # check NAME COMMAND...: counts one result
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../app/lib/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -78,5 +72,4 @@ render past "$data" --soundtrack "$work/x.wav" --from 70
 check "a span past the flight gives status 1 (was $status)" test "$status" -eq 1
 check "nothing is written for the failures" test ! -e "$work/x.wav" -a ! -e "$work/x.wav.part"
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish_checks
