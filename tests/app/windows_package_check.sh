@@ -2,10 +2,12 @@
 # Checks the Windows package as a user gets it: unpacks the zip, starts
 # orvenna.exe under wine in the unpacked folder (as a double click would), checks
 # its start-up lines, takes a screenshot of the running demo and checks that it
-# shows a scene, presses Escape and checks the average line and the exit status.
-# Then runs the packaged tools there: the capture tool renders one moment and a
-# short recording, each checked against the native tool's frames, and the tree
-# tool reports on the package's tree.
+# shows a scene, presses Escape and checks the average line, the exit status and
+# that standard error says once that the soundtrack is off (wine has no audio
+# device here). Then runs the packaged tools there: the capture tool renders one
+# moment and a short recording, each checked against the native tool's frames,
+# and the minute's soundtrack, checked against the native tool's samples; and the
+# tree tool reports on the package's tree.
 # Usage: windows_package_check.sh PACKAGE.zip NATIVE_CAPTURE DATA_DIR WINE_RUNNER
 # Needs a display, xdotool, ImageMagick, python3 and mingw-w64's objdump.
 set -uo pipefail
@@ -36,7 +38,7 @@ done
 
 # The programs link their libraries statically: they need only DLLs that every
 # Windows has, none that the package would have to carry.
-system_dlls='kernel32|user32|gdi32|shell32|opengl32|msvcrt|advapi32|ole32|winmm|imm32|dwmapi|version|shlwapi|ntdll'
+system_dlls='kernel32|user32|gdi32|shell32|opengl32|msvcrt|advapi32|ole32|oleaut32|winmm|imm32|dwmapi|version|shlwapi|ntdll'
 for exe in "$folder"/*.exe; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
   others=$(grep -vxE "($system_dlls)\.dll" <<< "$dlls" | tr "\n" " ")
@@ -46,7 +48,8 @@ done
 # The libraries linked into them want their notices shipped with the binaries.
 for notice in "glew.txt:Redistributions in binary form must reproduce" "glfw.txt:Camilla" \
               "libpng.txt:PNG Reference Library License" "zlib.txt:Jean-loup Gailly" \
-              "libjpeg-turbo.txt:Independent JPEG Group" "mingw-w64.txt:winpthreads"; do
+              "libjpeg-turbo.txt:Independent JPEG Group" "mingw-w64.txt:winpthreads" \
+              "sdl2.txt:This notice may not be removed or altered"; do
   check "the package holds licenses/${notice%%:*} with its notice" grep -q -F -- "${notice#*:}" "$folder/licenses/${notice%%:*}"
 done
 
@@ -75,6 +78,12 @@ check "exit status 0 after Escape (was $status)" test "$status" -eq 0
 check "'OpenGL version: 4.6' line" grep -q '^OpenGL version: 4\.6' <<< "$out"
 check "'Demo Started' line" grep -q '^Demo Started ' <<< "$out"
 check "the output ends with the average frame rate" grep -qE '^Average FPS: [0-9]+$' <<< "$(tail -n1 <<< "$out")"
+# Without a device the demo runs silent and says so in one line, with SDL's
+# reason; a player that opened, failed or ran dry would say more.
+sound_lines=$(grep -i 'soundtrack' "$work/stderr.txt" | sed 's/\r$//')
+check "stderr says once that the soundtrack is off, and no more of it (said: ${sound_lines//$'\n'/ | })" \
+  test "$(grep -cxE 'Soundtrack off: no audio device \(.+\)' <<< "$sound_lines")" -eq 1 \
+    -a "$(grep -c . <<< "$sound_lines")" -eq 1
 [ "$failures" -eq "$failures_before" ] || { echo "stdout:"; head -n 40 <<< "$out"; echo "stderr:"; head -n 20 "$work/stderr.txt"; }
 
 # frames_agree A.png B.png: the same picture, byte for byte or with a few
@@ -101,6 +110,37 @@ if max(diffs) > 1 or len(diffs) > len(a) // 1000:
 PY
 }
 
+# wavs_agree A.wav B.wav: the same header and length, and samples at most one
+# step of 16-bit PCM apart. The synthesis is plain arithmetic, with none of the C
+# library's sine or exponential, so the two programs should make the same
+# samples; one step allows for a rounding at the edge between two. A wrong
+# sample format, channel order, cue or timing differs by far more.
+wavs_agree() {
+  python3 - "$1" "$2" <<'PY'
+import array, os, sys, wave
+def samples(path):
+    try:
+        with wave.open(path, 'rb') as w:
+            params = w.getparams()
+            data = array.array('h', w.readframes(w.getnframes()))
+    except (OSError, EOFError, wave.Error) as e:
+        sys.exit(f"  {path}: {e}")
+    if sys.byteorder == 'big':
+        data.byteswap()
+    return params, data
+(ap, a), (bp, b) = samples(sys.argv[1]), samples(sys.argv[2])
+name = os.path.basename(sys.argv[1])
+if ap != bp or len(a) != len(b):
+    sys.exit(f"  {name}: headers differ: {ap} against {bp}")
+if (bp.nchannels, bp.sampwidth, bp.framerate) != (2, 2, 48000) or not any(b):
+    sys.exit(f"  {name}: not a stereo 16-bit 48 kHz sound: {bp}")
+diffs = [abs(x - y) for x, y in zip(a, b) if x != y]
+if diffs:
+    print(f"  {name}: {len(diffs)} of {len(b)} samples differ, by up to {max(diffs)}")
+sys.exit(1 if diffs and max(diffs) > 1 else 0)
+PY
+}
+
 # The packaged capture tool, in the unpacked folder, and the native one on the
 # same moment.
 args=(--t 10 --look-from 0,22,30 --look-at 0,20,0 --size 480x270)
@@ -119,12 +159,12 @@ status=$?
 record=$(sed 's/\r$//' "$work/record.txt")
 check "without ffmpeg a recording ends with status 3 (was $status)" test "$status" -eq 3
 frames=$(cd "$folder/clip-frames" 2>/dev/null && ls | tr '\n' ' ')
-check "it wrote the span's 5 frames into clip-frames (found: $frames)" \
-  test "$frames" = "frame-000000.png frame-000001.png frame-000002.png frame-000003.png frame-000004.png "
+check "it wrote the span's 5 frames and their sound into clip-frames (found: $frames)" \
+  test "$frames" = "frame-000000.png frame-000001.png frame-000002.png frame-000003.png frame-000004.png soundtrack.wav "
 check "no clip.mp4, and no partial file" test ! -e "$folder/clip.mp4" -a ! -e "$folder/clip.mp4.part"
 check "it says ffmpeg was missing" grep -q 'ffmpeg was not found on PATH' "$work/record-errors.txt"
-check "it prints the command that joins the frames" grep -qxF \
-  '  ffmpeg -framerate 10 -i "clip-frames\frame-%06d.png" -c:v libx264 -pix_fmt yuv420p -movflags +faststart clip.mp4' \
+check "it prints the command that joins the frames and their sound" grep -qxF \
+  '  ffmpeg -framerate 10 -i "clip-frames\frame-%06d.png" -i clip-frames\soundtrack.wav -c:v libx264 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest -movflags +faststart clip.mp4' \
   <<< "$record"
 (cd "$data" && "$capture_native" --frames "$work/native-frames" "${span[@]}" >> "$work/capture.txt" 2>&1)
 agree=1
@@ -132,7 +172,21 @@ for f in "$work"/native-frames/frame-00000{0..4}.png; do
   frames_agree "$folder/clip-frames/$(basename "$f")" "$f" || agree=0
 done
 check "the Windows recording's frames are the native tool's" test "$agree" -eq 1
+check "the Windows recording's sound is the native tool's" \
+  wavs_agree "$folder/clip-frames/soundtrack.wav" "$work/native-frames/soundtrack.wav"
 [ "$status" -eq 3 ] || { echo "stdout:"; head -n 20 <<< "$record"; echo "stderr:"; tail -n 20 "$work/record-errors.txt"; }
+
+# The minute's soundtrack, by the packaged capture tool and the native one.
+started=$(date +%s.%N)
+(cd "$folder" && timeout 300 "$wine" orvenna_capture.exe --soundtrack "$work/windows.wav" \
+   > "$work/soundtrack.txt" 2>&1)
+status=$?
+took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+(cd "$data" && "$capture_native" --soundtrack "$work/native.wav" >> "$work/soundtrack.txt" 2>&1)
+check "the Windows capture tool renders the soundtrack (status $status, $took s)" test "$status" -eq 0
+check "the Windows soundtrack is the native tool's, to one step of 16-bit PCM" \
+  wavs_agree "$work/windows.wav" "$work/native.wav"
+[ "$status" -eq 0 ] || { echo "soundtrack:"; tail -n 20 "$work/soundtrack.txt"; }
 
 # The tree tool on the package's tree, reading the models beside it.
 tree=$(cd "$folder" && timeout 120 "$wine" orvenna_tree.exe check treeconfig.txt 2> "$work/tree-errors.txt" | sed 's/\r$//')
