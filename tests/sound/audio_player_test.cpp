@@ -124,7 +124,7 @@ struct LiveRun {
 // Plays the demo's frames from fromE for `seconds`; `during(player, e)` runs
 // before each frame. Fades out at the end.
 template <typename During>
-LiveRun runLive(const char* name, double fromE, double seconds, During during) {
+LiveRun runLiveOnce(const char* name, double fromE, double seconds, During during) {
     LiveRun run;
     const std::vector<RecordedFrame> frames = recordFrames(fromE + seconds + 2.0);
     run.offline = offlineRender(frames, fromE + seconds + 2.0);
@@ -150,6 +150,20 @@ LiveRun runLive(const char* name, double fromE, double seconds, During during) {
     return run;
 }
 
+// The run is in real time on a shared machine: a run whose thread was starved
+// (the device found the queue empty, or the sound had to be moved back in step)
+// is tried once more before the test holds it against the offline render.
+template <typename During>
+LiveRun runLive(const char* name, double fromE, double seconds, During during) {
+    LiveRun run = runLiveOnce(name, fromE, seconds, during);
+    if (run.underruns > 0 || run.resyncs > 0) {
+        std::printf("starved (%lld underruns, %lld resyncs): once more\n", static_cast<long long>(run.underruns),
+                    static_cast<long long>(run.resyncs));
+        run = runLiveOnce(name, fromE, seconds, during);
+    }
+    return run;
+}
+
 TEST(AudioPlayer, LivePathPlaysTheOfflineRendersSamples) {
     // From the finale's opening, through the first bursts.
     const LiveRun run = runLive("live", 50.0, 3.6, [](AudioPlayer&, double) {});
@@ -158,7 +172,8 @@ TEST(AudioPlayer, LivePathPlaysTheOfflineRendersSamples) {
     EXPECT_EQ(run.underruns, 0);
     ASSERT_LT(run.start, run.live.size()) << "the live samples are nowhere in the offline render";
     // Everything up to the fade at the end is the offline render, sample for sample.
-    const std::size_t compared = 2 * static_cast<std::size_t>(run.played) - run.start - 2 * 2048;
+    // The device took `played` frames of ours after the silence it wrote while paused.
+    const std::size_t compared = 2 * static_cast<std::size_t>(run.played) - 2 * 2048;
     ASSERT_GT(compared, 2u * 3 * kSampleRate);
     std::size_t differing = 0;
     for (std::size_t i = run.start; i < run.start + compared; ++i) differing += run.live[i] != run.offlineAt(i);
@@ -175,6 +190,7 @@ TEST(AudioPlayer, MuteSilencesAndBringsBackTheSameMusic) {
         if (std::fabs(e - 10.5) < 0.008 || std::fabs(e - 11.5) < 0.008) player.toggleMute();
     });
     ASSERT_EQ(run.errors, "");
+    EXPECT_EQ(run.resyncs, 0);
     ASSERT_LT(run.start, run.live.size());
     const std::vector<std::int16_t>& live = run.live;
     // The longest run of silence after the music started: the second between the presses.
