@@ -58,7 +58,13 @@ for t in 0 20 24 50 53 64; do ticks+=(-draw "line $(x "$t"),0 $(x "$t"),26"); do
 convert -size 1024x26 xc:'#101010' -stroke '#707070' "${ticks[@]}" -stroke none "${labels[@]}" "$work/strip.png"
 wind=(-fill '#8fb8d8' -font DejaVu-Sans -pointsize 12 -annotate "+$(( $(x 7) + 4 ))+21" "wind under the falling leaves, 7 to 60 s")
 convert -size 1024x26 xc:'#101010' -fill '#2f4f6f' -draw "rectangle $(x 7),2 $(x 60),5" "${wind[@]}" "$work/wind.png"
-convert "$work/strip.png" "$work/spectrum.png" "$work/wind.png" -append -strip -depth 8 "$out/soundtrack.png"
+# The finale close up, 52.5 to 56.5 s: each burst a vertical line where it opens.
+ffmpeg -v error -y -i "$work/soundtrack.wav" -lavfi "atrim=52.5:56.5,asetpts=N/SR/TB,aresample=32000,\
+showspectrumpic=s=1024x160:legend=0:color=intensity:scale=log:drange=60" "$work/finale.png"
+convert -size 1024x22 xc:'#101010' -fill '#d8d8d8' -font DejaVu-Sans -pointsize 13 \
+  -annotate +4+16 "the finale close up, 52.5 to 56.5 s: a line for every burst, at the moment it opens" "$work/finale-label.png"
+convert "$work/strip.png" "$work/spectrum.png" "$work/wind.png" "$work/finale-label.png" "$work/finale.png" \
+  -append -strip -depth 8 "$out/soundtrack.png"
 echo "Soundtrack: $out/soundtrack.mp3 ($(( $(stat -c %s "$out/soundtrack.mp3") / 1024 )) KiB) and its spectrogram"
 
 [ "$sound_only" -eq 1 ] && exit 0
