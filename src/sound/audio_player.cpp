@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <ostream>
 #include <vector>
 
@@ -24,6 +25,8 @@ constexpr double kFastForwardLimit = 1.0;      // seconds made and dropped to ca
 constexpr double kFirstFastForwardLimit = 120.0;  // the start: from the score's beginning to the demo's time
 constexpr int kCrossfade = kBlock;             // the dip around a jump in time
 
+int SDLCALL runProducer(void* player);
+
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -40,7 +43,9 @@ struct AudioPlayer::Device {
 
     ~Device() {
         if (id != 0) SDL_CloseAudioDevice(id);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // All of SDL, not just its audio: initialising it also opened D-Bus
+        // (for the thread's priority), which only SDL_Quit shuts down.
+        SDL_Quit();
     }
 };
 
@@ -59,6 +64,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(std::ostream& errors, WallClock w
         const QuietStandardError quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure = SDL_GetError();
+            SDL_Quit();  // what the failed start opened on the way (D-Bus) is closed again
         } else {
             player->device_ = std::make_unique<Device>();
             SDL_AudioSpec wanted{};
@@ -92,7 +98,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(std::ostream& errors, WallClock w
 AudioPlayer::~AudioPlayer() {
     if (started_.load() && !failed_.load()) fadeOut();
     stopping_.store(true);
-    if (thread_.joinable()) thread_.join();
+    if (thread_ != nullptr) SDL_WaitThread(thread_, nullptr);
     device_.reset();
     if (const std::int64_t dry = underruns_.load(); dry > 0) {
         errors_ << "Soundtrack: the audio queue ran dry " << dry << (dry == 1 ? " time" : " times") << std::endl;
@@ -104,7 +110,11 @@ void AudioPlayer::start(const ScoreTimes& times) {
     soundtrack_ = std::make_unique<Soundtrack>(times);
     device_->scratch.resize(2 * static_cast<std::size_t>(std::max(kRingBlock, kCrossfade)));
     device_->pcm.resize(device_->scratch.size());
-    thread_ = std::thread([this] { produce(); });
+    thread_ = SDL_CreateThread(runProducer, "soundtrack", this);
+    if (thread_ == nullptr) {
+        failed_.store(true);
+        errors_ << "Soundtrack off: no thread to make it (" << SDL_GetError() << ")" << std::endl;
+    }
 }
 
 void AudioPlayer::frameAt(double, double e) {
@@ -136,6 +146,14 @@ double AudioPlayer::queuedSeconds() const {
     // What waits in the queue, and on average half a chunk in the device.
     return (static_cast<double>(samples_.size() / 2) + 0.5 * device_->chunkFrames) * kSamplePeriod;
 }
+
+namespace {
+// SDL_CreateThread is a macro on Windows: a named function, not a lambda, goes through it.
+int SDLCALL runProducer(void* player) {
+    static_cast<AudioPlayer*>(player)->produce();
+    return 0;
+}
+}  // namespace
 
 void AudioPlayer::produce() {
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);

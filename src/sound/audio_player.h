@@ -11,12 +11,13 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "sound/score.h"
 #include "sound/sound_cues.h"
 #include "sound/soundtrack.h"
 #include "sound/spsc_ring.h"
+
+struct SDL_Thread;
 
 namespace orv::sound {
 
@@ -54,10 +55,12 @@ public:
     // Frames the device has taken so far: the device's own clock.
     std::int64_t playedFrames() const { return played_.load(); }
 
+    // The sound's thread: makes blocks until the player closes.
+    void produce();
+
 private:
     struct Device;
     AudioPlayer(std::ostream& errors, WallClock wallClock);
-    void produce();
     void fill();
     void renderBlock(std::int64_t target, bool resync);
     void consume(std::int16_t* out, int frames);  // the device's callback
@@ -71,7 +74,7 @@ private:
     WallClock wallClock_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Soundtrack> soundtrack_;
-    std::thread thread_;
+    SDL_Thread* thread_ = nullptr;  // SDL's, so that SDL frees what it keeps for the thread
 
     SpscRing<std::int16_t, 2 * kQueueFrames> samples_;  // interleaved stereo, thread -> device
     SpscRing<RocketLaunch, 4096> launches_;              // frame loop -> thread
