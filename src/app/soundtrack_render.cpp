@@ -12,10 +12,6 @@ namespace orv {
 
 namespace {
 
-std::int64_t sampleAt(double e) {
-    return static_cast<std::int64_t>(std::floor(e * sound::kSampleRate + 0.5));
-}
-
 // Hands the rockets straight to the synthesiser: its clock is the render's.
 class OfflineCues final : public sound::SoundCues {
 public:
@@ -36,15 +32,15 @@ std::vector<std::int16_t> renderSoundtrack(const SoundtrackRender& render) {
     OfflineCues cues(soundtrack);
     CuePlayback playback(step);
 
-    const std::int64_t first = std::max<std::int64_t>(0, sampleAt(render.from));
-    const std::int64_t last = std::max(first, sampleAt(render.to));
+    const std::int64_t first = std::max<std::int64_t>(0, sound::sampleAt(render.from));
+    const std::int64_t last = std::max(first, sound::sampleAt(render.to));
     std::vector<std::int16_t> pcm;
     pcm.reserve(static_cast<std::size_t>(2 * (last - first)));
     std::vector<float> block;
     while (soundtrack.position() < last) {
         playback.frame(cues);
         // The samples until the next frame, which may bring the next cues.
-        const std::int64_t until = std::min(last, sampleAt(playback.nextE()));
+        const std::int64_t until = std::min(last, sound::sampleAt(playback.nextE()));
         const auto count = static_cast<int>(std::max<std::int64_t>(0, until - soundtrack.position()));
         block.resize(2 * static_cast<std::size_t>(count));
         soundtrack.render(block.data(), count);

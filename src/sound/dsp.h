@@ -11,6 +11,13 @@ namespace orv::sound {
 inline constexpr int kSampleRate = 48000;
 inline constexpr double kSamplePeriod = 1.0 / kSampleRate;
 
+// The sample at which time `seconds` falls, rounded to the nearest: the one
+// rule by which the score, the cues, the clock and the offline render place
+// their moments.
+inline std::int64_t sampleAt(double seconds) {
+    return static_cast<std::int64_t>(std::floor(seconds * kSampleRate + 0.5));
+}
+
 // sin(2π·turns) for any turns, to about 4e-6 (-108 dB): folded into a quarter
 // turn around 0, where the odd Taylor series to x^9 holds.
 inline float sinTurns(float turns) {

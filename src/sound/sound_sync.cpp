@@ -8,7 +8,7 @@ namespace orv::sound {
 
 SyncDecision SoundSync::check(std::int64_t position, double demoNow, double queuedSeconds) {
     const double wanted = demoNow + queuedSeconds;
-    const auto target = static_cast<std::int64_t>(std::floor(wanted * kSampleRate + 0.5));
+    const std::int64_t target = sampleAt(wanted);
     if (!started_) {
         started_ = true;
         smoothedDrift_ = 0.0;

@@ -22,8 +22,6 @@ constexpr float kCeiling = 0.78f;  // -2.2 dBFS
 constexpr float kWindLevel = 0.16f;
 constexpr double kLateCueLimit = 1.0;  // seconds
 
-std::int64_t sampleAt(double e) { return static_cast<std::int64_t>(std::floor(e * kSampleRate + 0.5)); }
-
 std::uint32_t mix32(std::uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352du;
