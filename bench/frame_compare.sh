@@ -34,7 +34,7 @@ short=$(git -C "$root" rev-parse --short=7 "$ref^{commit}")
 work="$root/build-compare/$short"
 
 echo "== this checkout"
-cmake --preset linux-release -S "$root" >/dev/null
+cmake --preset linux-release -S "$root" -DORVENNA_BENCHMARKS=ON >/dev/null
 cmake --build "$root/build" --target bench_frame -j "$(nproc)" >/dev/null
 
 echo "== $short"
@@ -50,7 +50,7 @@ if [[ ! -x "$work/build/bench/bench_frame" ]]; then
         fi
         (cd "$work/src" && patch -s -p1 <"$patch_file")
     fi
-    cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DORVENNA_BENCHMARKS=ON >/dev/null
     cmake --build "$work/build" --target bench_frame -j "$(nproc)" >/dev/null
 fi
 

@@ -8,10 +8,11 @@
 # different headers catch most of those. Third-party headers come in as system
 # headers (-isystem), as the build already names them, so only our code is held
 # to this. Syntax only, nothing is generated or linked.
-# The compile database comes from a configure-only build folder, build-strict/,
-# which also keeps each parse's dependency list: a parse whose source, headers
-# (ours and the system's), flags, compiler and this script are unchanged since
-# it passed is not repeated.
+# The compile database comes from a configure-only build folder, build-strict/.
+# Each parse that passes leaves a record in the test command's cache
+# (scripts/cache.sh): the checksums of its source and every header it read
+# (ours and the system's). A parse whose files, flags, compiler and this script
+# are unchanged since it passed, in this clone or another, is not repeated.
 # Usage: check_strict_cxx.sh [JOBS]. On a fault: the file, the standard library,
 # clang's messages; exit status 1. Exit status 2 when a tool is missing.
 set -euo pipefail
@@ -56,11 +57,12 @@ CXX
 cmp -s build-strict/libcxx_from_chars.h.new build-strict/libcxx_from_chars.h ||
   mv build-strict/libcxx_from_chars.h.new build-strict/libcxx_from_chars.h
 
-python3 - "$jobs" "$root/scripts/$(basename "$0")" <<'PY'
-import hashlib, json, os, shlex, subprocess, sys, time
+source scripts/cache.sh
+python3 - "$jobs" "$root/scripts/$(basename "$0")" "$(cache_dir)/strict-parse" <<'PY'
+import hashlib, json, os, shlex, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
-jobs, script = int(sys.argv[1]), sys.argv[2]
+jobs, script, records = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 root = os.getcwd()
 build = os.path.join(root, "build-strict")
 shim = os.path.join(build, "libcxx_from_chars.h")
@@ -91,45 +93,60 @@ passes = [("libstdc++", []), ("libc++", ["-stdlib=libc++", "-include", shim])]
 # What a passed parse's record depends on besides its source and headers.
 version = subprocess.run(["clang++", "--version"], stdout=subprocess.PIPE, text=True, check=True).stdout
 salt = hashlib.sha256((version + open(script).read() + open(shim).read()).encode()).hexdigest()
-records = os.path.join(build, "parsed")
 os.makedirs(records, exist_ok=True)
 
-def record_of(file, flags, name):
-    key = "\0".join([salt, name, file, *flags]).encode()
-    return os.path.join(records, hashlib.sha256(key).hexdigest() + ".d")
+# Paths inside the clone are kept relative to it, so that a record made in one
+# clone holds in another.
+def portable(path):
+    return "@/" + os.path.relpath(path, root) if path.startswith(root + os.sep) else path
 
-# A record is the parse's make-style dependency list, dated when the parse
-# started; it holds while every file in it exists and none is newer.
-def up_to_date(record, directory):
+def local(path):
+    return os.path.join(root, path[2:]) if path.startswith("@/") else path
+
+def record_of(file, flags, name):
+    key = "\0".join([salt, name, portable(file), *(portable(f) if f.startswith("/") else f for f in flags)])
+    return os.path.join(records, hashlib.sha256(key.encode()).hexdigest() + ".json")
+
+checksums = {}
+def checksum(path):
+    if path not in checksums:
+        try:
+            with open(path, "rb") as f:
+                checksums[path] = hashlib.sha256(f.read()).hexdigest()
+        except OSError:
+            checksums[path] = None
+    return checksums[path]
+
+# A record lists the files the parse read with their checksums; it holds while
+# every one of them is as it was.
+def up_to_date(record):
     try:
-        made = os.stat(record).st_mtime_ns
-        text = open(record).read().replace("\\\n", " ")
-    except OSError:
-        return False
-    deps = text.split(":", 1)[1].replace("\\ ", "\0").split() if ":" in text else []
-    try:
-        return bool(deps) and all(os.stat(os.path.join(directory, d.replace("\0", " "))).st_mtime_ns <= made
-                                  for d in deps)
-    except OSError:
+        deps = json.load(open(record))["files"]
+        return bool(deps) and all(checksum(local(path)) == sum_ for path, sum_ in deps)
+    except (OSError, ValueError, KeyError, TypeError):
         return False
 
 def check(task):
     file, flags, directory, name, extra = task
     record = record_of(file, flags, name)
-    if up_to_date(record, directory):
+    if up_to_date(record):
         return task, None, ""
-    partial = record + ".part"
-    started = time.time_ns()
-    cmd = ["clang++", "-std=c++20", "-pedantic-errors", "-fsyntax-only", "-MD", "-MF", partial, "-MT", "parse",
+    depfile = record + ".%d.d" % os.getpid()
+    cmd = ["clang++", "-std=c++20", "-pedantic-errors", "-fsyntax-only", "-MD", "-MF", depfile, "-MT", "parse",
            *extra, *flags, file]
     run = subprocess.run(cmd, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if run.returncode == 0:
-        os.utime(partial, ns=(started, started))  # a file saved during the parse is newer
-        os.replace(partial, record)
-    else:
-        for f in (partial, record):
-            if os.path.exists(f):
-                os.remove(f)
+        text = open(depfile).read().replace("\\\n", " ")
+        deps = text.split(":", 1)[1].replace("\\ ", "\0").split() if ":" in text else []
+        paths = [os.path.normpath(os.path.join(directory, d.replace("\0", " "))) for d in deps]
+        files = [[portable(p), checksum(p)] for p in paths]
+        part = record + ".%d.part" % os.getpid()
+        json.dump({"files": files}, open(part, "w"))
+        os.replace(part, record)
+    elif os.path.exists(record):
+        os.remove(record)
+    if os.path.exists(depfile):
+        os.remove(depfile)
     return task, run.returncode, run.stdout
 
 tasks = [(file, flags, directory, name, extra)

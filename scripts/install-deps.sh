@@ -4,7 +4,8 @@
 # Usage: install-deps.sh [--with-screenshots] [--record] [--tests]
 #   --with-screenshots  ImageMagick, for the headless run's screenshots
 #   --record            ffmpeg, which encodes the recordings
-#   --tests             also what the tests need: ImageMagick, ffmpeg (the
+#   --tests             also what the tests need: ccache (the compiler cache
+#                       kept between runs), ImageMagick, ffmpeg (the
 #                       recording tests), glslang-tools (the shader check),
 #                       libc++ (the strict C++ check), Node.js and npm (the
 #                       workflow check),
@@ -26,7 +27,7 @@ for arg in "$@"; do
   case "$arg" in
     --with-screenshots) packages+=(imagemagick) ;;
     --record) packages+=(ffmpeg) ;;
-    --tests) packages+=(imagemagick ffmpeg webp glslang-tools mesa-vulkan-drivers mesa-utils g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest
+    --tests) packages+=(ccache imagemagick ffmpeg webp glslang-tools mesa-vulkan-drivers mesa-utils g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest
                         libc++-14-dev libc++abi-14-dev python3 nodejs)
              # Debian's npm only where there is none: a Node.js built elsewhere carries its
              # own npm and conflicts with Debian's package.

@@ -1,28 +1,63 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that module includes run one way, builds,
-# and runs each fuzz target briefly, then every test (unit, GL, black-box) under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then builds in Release and runs
-# its GL and black-box tests on a second GL driver (zink); then cross-builds for 64-bit Windows and runs every test and the packaged demo
-# under wine; then runs the tests of the Release build. The GL tests run on a
-# virtual display of their own.
+# Every check of the project, as CI runs it: installs what is missing; checks
+# the module includes, the shaders, the CI workflows and every C++ file against
+# the standard (two standard libraries); runs each fuzz target briefly; builds
+# and runs every test (unit, GL, black-box) under AddressSanitizer and
+# UndefinedBehaviorSanitizer; builds in Release and runs its GL and black-box
+# tests on a second GL driver (zink); cross-builds for 64-bit Windows and runs
+# every test and the packaged programs under wine; last, runs the Release
+# build's tests. The GL tests run on a virtual display of their own.
+#
+# What does not depend on this clone's sources (the Windows libraries, the
+# wine prefix, the npm tools, the compiler cache, the strict parses) is kept
+# in a cache outside it (scripts/cache.sh), so the next run, in this clone or a
+# new one, skips it. Each stage prints its time as it ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+started=$SECONDS
 
+# stage NAME: starts a stage, ending the one before with its time.
+stage_name=
+stage_start=0
+stage() {
+  if [ -n "$stage_name" ]; then
+    printf -- '-- %s: %d s\n' "$stage_name" $((SECONDS - stage_start))
+  fi
+  stage_name=$1
+  stage_start=$SECONDS
+  [ -z "$stage_name" ] || echo "== $stage_name"
+}
+
+stage "Installs"
 bash scripts/install-deps.sh --tests
 
+source scripts/cache.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+# The compiler cache, shared by every build of every clone on this machine.
+export CCACHE_DIR=${CCACHE_DIR:-$(cache_dir)/ccache} CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-echo "== Module includes"
+# The Windows libraries and the wine prefix wait on nothing but the installs:
+# they are made in the background, while the Linux stages run, at a lower
+# priority so that they take only what those leave idle. On a fresh machine
+# they fetch Debian's sources and build for minutes; later, they come from the
+# cache at once.
+windows_log=$(mktemp)
+windows_started=$SECONDS
+(nice -n 10 bash scripts/windows-deps.sh && nice -n 10 bash scripts/wine.sh --prepare) >"$windows_log" 2>&1 &
+windows_pid=$!
+
+stage "Module includes"
 bash scripts/check_includes.sh
 
-echo "== Shaders (glslangValidator)"
+stage "Shaders (glslangValidator)"
 bash scripts/check_shaders.sh
 
-echo "== CI workflows (actionlint)"
+stage "CI workflows (actionlint)"
 bash scripts/check_workflows.sh
 
-echo "== Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
+stage "Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
 bash scripts/check_strict_cxx.sh "$jobs"
 
 # A private virtual display for the GL and black-box tests, later one wine
@@ -32,32 +67,45 @@ source scripts/xvfb.sh
 start_xvfb
 zink_runtime=$(mktemp -d)
 chmod 700 "$zink_runtime"
-trap 'bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$zink_runtime"' EXIT
+trap 'kill "$windows_pid" 2>/dev/null || true; bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true
+      rm -rf "$zink_runtime" "$windows_log"' EXIT
 
-echo "== Fuzz targets"
+stage "Fuzz targets"
 bash scripts/fuzz.sh 5
 
-echo "== Sanitizer build and tests"
+stage "Sanitizer build"
 cmake --preset linux-sanitize >/dev/null
 cmake --build --preset linux-sanitize -j "$jobs"
+
+stage "Sanitizer tests"
 ctest --preset linux-sanitize -j "$jobs"
 
-echo "== Release build"
+stage "Release build"
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release -j "$jobs"
 
 # The Release build's GL and black-box tests once more on another GL
 # implementation, with no version override: what one driver lets pass in an
-# undefined corner fails here (scripts/zink.sh). About four minutes.
-echo "== GL tests on a second driver (zink over lavapipe)"
+# undefined corner fails here (scripts/zink.sh).
+stage "GL tests on a second driver (zink over lavapipe)"
 source scripts/zink.sh
 XDG_RUNTIME_DIR=$zink_runtime zink_check
 XDG_RUNTIME_DIR=$zink_runtime zink_ctest build -L gl -j "$jobs"
 
-echo "== Windows x64 cross build (mingw-w64), tests and package under wine"
-bash scripts/windows-deps.sh
+stage "Windows libraries and wine prefix (made in the background)"
+if ! wait "$windows_pid"; then
+  cat "$windows_log" >&2
+  echo "The Windows libraries or the wine prefix could not be made" >&2
+  exit 1
+fi
+cat "$windows_log"
+echo "(ready $((SECONDS - windows_started)) s after the installs)"
+
+stage "Windows x64 cross build (mingw-w64)"
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
+
+stage "Windows tests and package under wine"
 bash scripts/wine.sh --start
 ctest --preset windows-cross -j "$jobs"
 cpack --preset windows-cross >/dev/null
@@ -65,5 +113,10 @@ bash tests/app/windows_package_check.sh build-windows/orvenna-*-win64.zip \
   build/tools/orvenna_capture data scripts/wine.sh
 
 # Last, so that CTest's summary of the Release tests closes the output.
-echo "== Release tests"
-ctest --preset linux-release -j "$jobs"
+stage "Release tests"
+status=0
+ctest --preset linux-release -j "$jobs" >"$root/build/release-tests.log" 2>&1 || status=$?
+stage ""
+echo "All stages: $((SECONDS - started)) s"
+cat "$root/build/release-tests.log"
+exit "$status"

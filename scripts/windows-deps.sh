@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows cross build links (GLFW, GLEW, zlib, libpng,
-# libjpeg-turbo, SDL2's audio, GoogleTest, Google Benchmark) as static
+# libjpeg-turbo, SDL2's audio, GoogleTest) as static
 # x86_64-w64-mingw32 libraries from Debian's own source packages, and installs
 # them with the stb headers into one prefix that the project's find_package
-# calls search. Each library is built once: a stamp in the prefix marks it done,
-# so a second run returns at once.
-# Usage: windows-deps.sh [DEPS_DIR]   (default: build-windows/deps)
+# calls search.
+# The prefix is kept in the test command's cache (scripts/cache.sh), keyed on
+# this script, the toolchain file, the cross compilers' and CMake's versions and
+# the versions of the source packages, so it is built once per machine and again
+# only when one of those changes; build-windows/deps/prefix links to it.
+# Usage: windows-deps.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-deps=${1:-$root/build-windows/deps}
-prefix=$deps/prefix
+source "$root/scripts/cache.sh"
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc 2>/dev/null || echo 2)
-mkdir -p "$deps/src" "$prefix"
+link=$root/build-windows/deps/prefix
+
+source_packages=(zlib libpng1.6 libjpeg-turbo glfw3 glew libsdl2)
+key=$(cache_key "$root/scripts/windows-deps.sh" "$toolchain" \
+  "$(x86_64-w64-mingw32-gcc-posix --version | head -n1)" "$(x86_64-w64-mingw32-g++-posix --version | head -n1)" \
+  "$(cmake --version | head -n1)" \
+  "$(dpkg-query -W mingw-w64-x86-64-dev googletest libstb-dev 2>/dev/null)" \
+  "$(apt-cache showsrc "${source_packages[@]}" 2>/dev/null | grep -E '^(Package|Version):' | LC_ALL=C sort -u)")
+mkdir -p "$(dirname "$link")"
+if cache_open windows-deps "$key"; then
+  cache_close
+  ln -sfn "$CACHE_ENTRY" "$link"
+  exit 0
+fi
+prefix=$CACHE_ENTRY
+deps=$(mktemp -d "$(cache_dir)/windows-deps-work.XXXXXX")
+trap 'rm -rf "$deps"' EXIT
+mkdir -p "$deps/src"
 
 # Debian's source of each package; apt-get source unpacks it with Debian's
 # patches applied. Needs deb-src entries (install-deps.sh --windows adds them).
@@ -40,7 +59,6 @@ fetch_source() {
 build() {
   local name=$1 source=$2
   shift 2
-  [ -e "$prefix/.built-$name" ] && return 0
   echo "Building $name for Windows (x86_64, static)"
   rm -rf "$deps/build/$name"
   cmake -S "$source" -B "$deps/build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -51,14 +69,12 @@ build() {
     >>"$deps/build-$name.log" 2>&1 || { tail -n 40 "$deps/build-$name.log" >&2; exit 1; }
   cmake --install "$deps/build/$name" >>"$deps/build-$name.log" 2>&1 ||
     { tail -n 40 "$deps/build-$name.log" >&2; exit 1; }
-  touch "$prefix/.built-$name"
 }
 
 # zlib (which libpng needs), libpng and libjpeg-turbo decode the images.
 # Debian's zlib source leaves out the Windows resource file its shared library
 # needs: build the static one alone and put it in place by hand.
-if [ ! -e "$prefix/.built-zlib" ]; then
-  zlib_source=$(fetch_source zlib zlib)
+zlib_source=$(fetch_source zlib zlib)
   echo "Building zlib for Windows (x86_64, static)"
   rm -rf "$deps/build/zlib"
   { cmake -S "$zlib_source" -B "$deps/build/zlib" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release &&
@@ -67,8 +83,6 @@ if [ ! -e "$prefix/.built-zlib" ]; then
   mkdir -p "$prefix/include" "$prefix/lib"
   cp "$zlib_source/zlib.h" "$deps/build/zlib/zconf.h" "$prefix/include/"
   cp "$deps/build/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
-  touch "$prefix/.built-zlib"
-fi
 build libpng "$(fetch_source libpng1.6 libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF
 build libjpeg-turbo "$(fetch_source libjpeg-turbo libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
@@ -97,14 +111,9 @@ build sdl2 "$(fetch_source libsdl2 libsdl2)" \
 # Debian ships GoogleTest's sources with its binary packages.
 build googletest /usr/src/googletest -DBUILD_GMOCK=OFF
 
-# Without a git checkout, Benchmark's version must be given.
-build benchmark "$(fetch_source benchmark benchmark)" \
-  -DGIT_VERSION=1.7.1 -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
-  -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_ENABLE_INSTALL=ON
-
 # stb is headers only: Debian's, in Debian's layout.
-if [ ! -e "$prefix/.built-stb" ]; then
-  mkdir -p "$prefix/include/stb"
-  cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$prefix/include/stb/"
-  touch "$prefix/.built-stb"
-fi
+mkdir -p "$prefix/include/stb"
+cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$prefix/include/stb/"
+
+cache_seal
+ln -sfn "$prefix" "$link"

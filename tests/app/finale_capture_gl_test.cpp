@@ -14,6 +14,7 @@
 #include "support/frame_pixels.h"
 #include "support/gl_test_environment.h"
 #include "support/scoped_current_path.h"
+#include "support/source_paths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(FinaleCapture, IsTheSameFrameEveryTime) {
         WindowState window;
         FixedClock clock(0.0);  // the start time: the systems are set up there
         {
-            const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+            const test::ScopedCurrentPath inData(orv::test::dataDir());
             setupFireworks(clock);
         }
         cam.projection = projectionFor(cfg, kWidth, kHeight);

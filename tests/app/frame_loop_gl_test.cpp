@@ -19,6 +19,7 @@
 #include "sound/sound_cues.h"
 #include "support/scoped_current_path.h"
 #include "support/gl_test_environment.h"
+#include "support/source_paths.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ public:
 
 TEST_F(FrameLoopTest, TheSoundtrackHearsFramesRocketsAndTheMuteKey) {
     {
-        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        const test::ScopedCurrentPath inData(orv::test::dataDir());
         setupFireworks(clock);
     }
     HeardCues heard;

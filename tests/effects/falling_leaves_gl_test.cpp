@@ -26,6 +26,7 @@
 #include "support/gl_test_environment.h"
 #include "support/scoped_current_path.h"
 #include "render/offscreen_target.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -83,7 +84,7 @@ std::string withoutLinesStartingWith(const std::string& text, const std::string&
 // after the lights; the fireworks light is dark as before the finale.
 class FallingLeavesTest : public testing::Test {
 protected:
-    void SetUp() override { setUp(ORVENNA_DATA_DIR); }
+    void SetUp() override { setUp(orv::test::dataDir()); }
 
     // Mesa also reports shader compile failures as GL debug errors; set-ups from
     // the broken fixtures say that they expect them.
@@ -327,7 +328,7 @@ TEST_F(FallingLeavesTest, AStoppedSystemDrawsNothing) {
 }
 
 TEST_F(FallingLeavesTest, ShadersThatDoNotCompileLeaveNoProgramAndNoDraw) {
-    setUp(ORVENNA_TEST_DIR "/fixtures/broken_leaves_shader", true);
+    setUp(orv::test::testDir("effects") + "/fixtures/broken_leaves_shader", true);
     EXPECT_NE(errors.find("Error compiling shader: ./shaders/leaves.frag\n"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("leaves.vert"), std::string::npos) << errors;
     EXPECT_TRUE(errors.ends_with("Failed to compile leaves shaders.\n")) << errors;
@@ -342,7 +343,7 @@ TEST_F(FallingLeavesTest, ShadersThatDoNotCompileLeaveNoProgramAndNoDraw) {
 }
 
 TEST_F(FallingLeavesTest, AProgramThatDoesNotLinkIsReportedAndNotDrawnWith) {
-    setUp(ORVENNA_TEST_DIR "/fixtures/unlinkable_leaves_shaders", true);
+    setUp(orv::test::testDir("effects") + "/fixtures/unlinkable_leaves_shaders", true);
     EXPECT_TRUE(errors.starts_with("Error linking the leaves render program:\n")) << errors;
     EXPECT_GT(errors.size(), std::string("Error linking the leaves render program:\n\n").size()) << "no log";
     EXPECT_NE(fallingLeaves->program, 0u);
@@ -359,7 +360,7 @@ TEST_F(FallingLeavesTest, AProgramThatDoesNotLinkIsReportedAndNotDrawnWith) {
 TEST_F(FallingLeavesTest, SetupAgainReplacesTheSystemAndItsBuffers) {
     const GLuint oldBuffer = fallingLeaves->instanceBuffer.get();
     const GLuint oldProgram = fallingLeaves->program;
-    setUp(ORVENNA_DATA_DIR);
+    setUp(orv::test::dataDir());
     EXPECT_FALSE(glIsBuffer(oldBuffer) && oldBuffer != fallingLeaves->instanceBuffer.get());
     EXPECT_FALSE(glIsProgram(oldProgram) && oldProgram != fallingLeaves->program);
     EXPECT_EQ(fallingLeaves->elapsed, 0.0f);

@@ -24,6 +24,7 @@
 #include "support/frame_pixels.h"
 #include "support/gl_test_environment.h"
 #include "support/scoped_current_path.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -72,7 +73,7 @@ GLint integer(GLenum name) {
 
 // A system like the demo's first, with its own capacity, built from the data
 // folder's shaders (or from another folder's).
-std::unique_ptr<Fireworks> makeSystem(std::uint32_t capacity, const std::filesystem::path& folder = ORVENNA_DATA_DIR) {
+std::unique_ptr<Fireworks> makeSystem(std::uint32_t capacity, const std::filesystem::path& folder = orv::test::dataDir()) {
     auto f = std::make_unique<Fireworks>();
     f->nearPlane = 0.1f;
     f->farPlane = 100.0f;
@@ -99,7 +100,7 @@ void quietUpdate(Fireworks& f, float dt, float t = 0.0f) {
 
 TEST(FireworksSetup, BuildsFourSystemsWithTheirBuffersArraysAndPrograms) {
     {
-        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        const test::ScopedCurrentPath inData(orv::test::dataDir());
         FixedClock clock(12.5);
         setupFireworks(clock);
     }
@@ -182,7 +183,7 @@ std::vector<GLuint> fireworksNames() {
 TEST(FireworksSetup, ASecondSetUpAndTheReleaseDeleteTheSystemsBuffers) {
     std::vector<GLuint> first;
     {
-        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        const test::ScopedCurrentPath inData(orv::test::dataDir());
         FixedClock clock(0.0);
         setupFireworks(clock);
         first = fireworksNames();
@@ -361,7 +362,7 @@ TEST(FireworksFailures, BrokenShadersAreReportedAndTheSystemStaysDarkWithoutGlEr
     const auto folder = std::filesystem::temp_directory_path() / "orvenna_fireworks_broken";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "shaders");
-    const auto data = std::filesystem::path(ORVENNA_DATA_DIR) / "shaders";
+    const auto data = std::filesystem::path(orv::test::dataDir()) / "shaders";
     std::filesystem::copy_file(data / "fireworks.vert", folder / "shaders" / "fireworks.vert");
     std::filesystem::copy_file(data / "fireworks.frag", folder / "shaders" / "fireworks.frag");
     std::ofstream(folder / "shaders" / "fireworks.geo") << "#version 460 core\nnot glsl\n";
@@ -397,7 +398,7 @@ TEST(FireworksDraw, CuttingTheSparksToWhatShowsChangesNoPixel) {
     const auto folder = std::filesystem::temp_directory_path() / "orvenna_fireworks_whole_sparks";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "shaders");
-    const auto data = std::filesystem::path(ORVENNA_DATA_DIR) / "shaders";
+    const auto data = std::filesystem::path(orv::test::dataDir()) / "shaders";
     for (const char* name : {"fireworks.vert", "fireworks.frag", "FireworkParticles.comp"}) {
         std::filesystem::copy_file(data / name, folder / "shaders" / name);
     }

@@ -24,6 +24,7 @@
 #include "support/gl_test_environment.h"
 #include "support/scoped_current_path.h"
 #include "render/offscreen_target.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -64,7 +65,7 @@ protected:
         fs::remove_all(work);
         fs::create_directories(work / "skybox_textures");
         // A copy, not a link: mingw's library cannot make links on Windows.
-        fs::copy(fs::path(ORVENNA_DATA_DIR) / "shaders", work / "shaders", fs::copy_options::recursive);
+        fs::copy(fs::path(orv::test::dataDir()) / "shaders", work / "shaders", fs::copy_options::recursive);
         inWork.emplace(work);
         setFlipVerticallyOnLoad(true);  // as the program's first Texture leaves it
         projectionMatrix = perspective(90.0f * kDegreesToRadians, 1.0f, 0.1f, 100.0f);
@@ -140,7 +141,7 @@ void expectNear(Rgb actual, Rgb expected, int tolerance, const std::string& wher
 }
 
 TEST_F(SkyboxTest, TheSkyDeletesItsNamesWhenItGoes) {
-    const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+    const test::ScopedCurrentPath inData(orv::test::dataDir());
     auto sky = build();
     const GLuint day = sky->dayCubeMap.get(), night = sky->nightCubeMap.get();
     const GLuint vertexArray = sky->quad.vertexArray.get(), buffer = sky->quad.vertexBuffer.get();
@@ -155,7 +156,7 @@ TEST_F(SkyboxTest, TheSkyDeletesItsNamesWhenItGoes) {
 }
 
 TEST_F(SkyboxTest, DemoSkiesAreCompleteMipmappedCubeMapsAndTheQuadIsAStrip) {
-    const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+    const test::ScopedCurrentPath inData(orv::test::dataDir());
     std::string out, err;
     const auto sky = build(&out, &err);
     EXPECT_EQ(out,
@@ -377,7 +378,7 @@ TEST_F(SkyboxTest, MissingOrNonSquareFaceLeavesTheMapIncompleteAndBlack) {
 // The demo's frame: the sky above the scene is a bright blue day before the
 // leaf switch and a dark night once the dusk is over.
 TEST(SkyInTheFrame, DayBeforeTheSwitchNightAfterTheDusk) {
-    const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+    const test::ScopedCurrentPath inData(orv::test::dataDir());
     std::ostringstream configOut;
     const Config cfg{"/nonexistent/config.txt", configOut};  // leafSwitch 20
     WindowState window;

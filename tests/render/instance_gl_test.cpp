@@ -19,6 +19,7 @@
 #include "support/maths_matchers.h"
 #include "support/scoped_current_path.h"
 #include "render/offscreen_target.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -69,7 +70,7 @@ TEST(InstanceMatrices, MirroredSphereNormalsStayOutward) {
 
 // --- Drawing, on the real driver ------------------------------------------
 
-std::string fixture(const char* name) { return std::string(ORVENNA_TEST_DIR) + "/fixtures/" + name; }
+std::string fixture(const char* name) { return orv::test::testDir("render") + "/fixtures/" + name; }
 
 Mat4 matrixUniform(GLuint program, const char* name) {
     Mat4 m;
@@ -83,7 +84,7 @@ class SceneTest : public testing::Test {
 protected:
     void SetUp() override {
         {
-            const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+            const test::ScopedCurrentPath inData(orv::test::dataDir());
             testing::internal::CaptureStdout();
             buildLights(scene);
             buildGeneralScene(scene);

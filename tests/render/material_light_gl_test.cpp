@@ -12,6 +12,7 @@
 #include "render/shader.h"
 #include "render/texture.h"
 #include "support/gl_test_environment.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 class UniformTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::string dir = std::string(ORVENNA_DATA_DIR) + "/shaders/";
+        const std::string dir = orv::test::dataDir() + "/shaders/";
         testing::internal::CaptureStdout();
         shader() = std::make_shared<Shader>((dir + "general_shader.vert").c_str(), (dir + "general_shader.frag").c_str());
         testing::internal::GetCapturedStdout();

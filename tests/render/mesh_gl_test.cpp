@@ -9,11 +9,12 @@
 
 #include "render/sphere.h"
 #include "support/gl_test_environment.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
 
-std::string fixture(const char* name) { return std::string(ORVENNA_TEST_DIR) + "/fixtures/" + name; }
+std::string fixture(const char* name) { return orv::test::testDir("render") + "/fixtures/" + name; }
 
 template <typename T>
 std::vector<T> bufferContents(GLenum target, GLuint buffer) {
@@ -83,7 +84,7 @@ TEST(Mesh, ObjFileIsUploadedWithTheVertexLayoutAndItsMessages) {
 
 TEST(Mesh, MissingOrUnreadableFileLeavesAnEmptyMesh) {
     // A directory opens on some systems and fails only when read.
-    for (const std::string& path : {fixture("no_such_model.obj"), std::string(ORVENNA_TEST_DIR)}) {
+    for (const std::string& path : {fixture("no_such_model.obj"), orv::test::testDir("render")}) {
         testing::internal::CaptureStdout();
         const Mesh mesh(path.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open file at: " + path + "\n");

@@ -7,12 +7,13 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
 
-const std::string kCrlf = std::string(ORVENNA_TEST_DIR) + "/fixtures/crlf_shader.vert";
-const std::string kMissing = std::string(ORVENNA_TEST_DIR) + "/fixtures/no_such_shader.vert";
+const std::string kCrlf = orv::test::testDir("render") + "/fixtures/crlf_shader.vert";
+const std::string kMissing = orv::test::testDir("render") + "/fixtures/no_such_shader.vert";
 
 TEST(ShaderFiles, RawReadKeepsEveryByteAndTextReadDropsCarriageReturns) {
     EXPECT_EQ(readFileContents(kCrlf.c_str()), "#version 460 core\r\nvoid main() {\r\n}\r\n");
@@ -41,7 +42,7 @@ TEST(ShaderFiles, RawReadOfMissingFileThrowsTheSystemReasonWithThePath) {
 }
 
 TEST(ShaderFiles, RawReadOfDirectoryFailsInsteadOfReadingGarbage) {
-    EXPECT_THROW(readFileContents(ORVENNA_TEST_DIR), std::system_error);
+    EXPECT_THROW(readFileContents(orv::test::testDir("render").c_str()), std::system_error);
 }
 
 TEST(ShaderFiles, TextReadOfMissingFileReportsAndGivesEmptyText) {

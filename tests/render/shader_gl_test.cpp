@@ -6,11 +6,12 @@
 #include <string>
 
 #include "support/gl_test_environment.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
 
-std::string fixture(const char* name) { return std::string(ORVENNA_TEST_DIR) + "/fixtures/" + name; }
+std::string fixture(const char* name) { return orv::test::testDir("render") + "/fixtures/" + name; }
 
 struct Output {
     std::string out, err;
@@ -56,7 +57,7 @@ TEST(ShaderProgram, GoodSourcesLinkAndPrintProgressOnly) {
 }
 
 TEST(ShaderProgram, GeneralProgramBuildsCleanly) {
-    const std::string dir = std::string(ORVENNA_DATA_DIR) + "/shaders/";
+    const std::string dir = orv::test::dataDir() + "/shaders/";
     std::unique_ptr<Shader> shader;
     const Output o = captured([&] {
         shader = std::make_unique<Shader>((dir + "general_shader.vert").c_str(), (dir + "general_shader.frag").c_str());

@@ -11,6 +11,7 @@
 
 #include "render/image_file.h"
 #include "support/gl_test_environment.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(TextureTest, FlipStaysOnForLaterDecodesOutsideTheConstructor) {
 }
 
 TEST_F(TextureTest, JpegSamplesWithOpaqueAlpha) {
-    const Texture t((std::string(ORVENNA_DATA_DIR) + "/textures/8k_mars_smaller.jpg").c_str(), GL_TEXTURE_2D,
+    const Texture t((orv::test::dataDir() + "/textures/8k_mars_smaller.jpg").c_str(), GL_TEXTURE_2D,
                     GL_TEXTURE0, GL_RGB, GL_UNSIGNED_BYTE);
     int w = 0, h = 0;
     const Bytes texels = levelZero(t, &w, &h);

@@ -4,11 +4,12 @@
 #include "app/scene_build.h"
 #include "platform/clock.h"
 #include "support/scoped_current_path.h"
+#include "support/source_paths.h"
 
 namespace orv::test {
 
 void buildDemoScene(double t) {
-    const ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+    const ScopedCurrentPath inData(orv::test::dataDir());
     ::testing::internal::CaptureStdout();
     FixedClock buildTime(t);
     buildScene(buildTime);

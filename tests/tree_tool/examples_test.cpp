@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tree_report.h"
+#include "support/source_paths.h"
 
 namespace orv::treetool {
 namespace {
@@ -25,7 +26,7 @@ TEST(Examples, LengthsAndCounts) {
         {"bush.txt", 46965, 3891, 3891},
     };
     for (const Example& e : examples) {
-        const TreeReport r = checkTree(std::string(ORVENNA_SOURCE_DIR) + "/examples/" + e.file, {});
+        const TreeReport r = checkTree(orv::test::sourceDir() + "/examples/" + e.file, {});
         ASSERT_FALSE(r.lengths.empty()) << e.file;
         EXPECT_EQ(r.lengths.back(), e.finalLength) << e.file;
         EXPECT_EQ(r.segments, e.segments) << e.file;

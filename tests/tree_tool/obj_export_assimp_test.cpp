@@ -15,6 +15,7 @@
 #include "obj_export.h"
 #include "render/obj_parser.h"
 #include "tree_report.h"
+#include "support/source_paths.h"
 
 namespace orv::treetool {
 namespace {
@@ -24,8 +25,8 @@ namespace fs = std::filesystem;
 TEST(ObjExportAssimp, ReadsTheSameCountsAndMaterials) {
     const fs::path folder = fs::temp_directory_path() / ("orvenna_tree_obj_" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
-    const GrownTree grown = growTree(std::string(ORVENNA_SOURCE_DIR) + "/examples/bush.txt");
-    const TreeModels models = readTreeModels(ORVENNA_DATA_DIR);
+    const GrownTree grown = growTree(orv::test::sourceDir() + "/examples/bush.txt");
+    const TreeModels models = readTreeModels(orv::test::dataDir());
     const MeshData& branch = models.branch;
     const MeshData& leaf = models.leaf;
     ObjCounts counts;

@@ -9,13 +9,14 @@
 #include "render/obj_parser.h"
 #include "support/temp_file.h"
 #include "tree_report.h"
+#include "support/source_paths.h"
 
 namespace orv::treetool {
 namespace {
 
 struct Exported {
     GrownTree grown;
-    TreeModels models = readTreeModels(ORVENNA_DATA_DIR);
+    TreeModels models = readTreeModels(orv::test::dataDir());
     const MeshData& branch = models.branch;
     const MeshData& leaf = models.leaf;
     ObjCounts counts;

@@ -9,6 +9,7 @@
 #include "render/mesh_data.h"
 #include "texture_square.h"
 #include "tree_report.h"
+#include "support/source_paths.h"
 
 namespace orv::treetool {
 namespace {
@@ -67,7 +68,7 @@ TEST(TextureSquare, KeepsWhatLiesInsideTheSquareAndNothingElse) {
         {"a corner beyond one edge", triangle(0.2f, 0.2f, 1.4f, 0.2f, 0.2f, 0.8f), 2},
         {"a corner on an edge", triangle(-0.5f, 0.2f, 0.5f, 0.2f, 0.0f, 0.8f), 1},
         {"clockwise, around the square", triangle(-1.0f, -1.0f, 0.5f, 3.0f, 2.0f, -1.0f), 2},
-        {"the demo's leaf", readTreeModels(ORVENNA_DATA_DIR).leaf, 4},
+        {"the demo's leaf", readTreeModels(orv::test::dataDir()).leaf, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

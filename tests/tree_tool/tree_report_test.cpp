@@ -9,17 +9,18 @@
 #include "render/obj_parser.h"
 #include "support/temp_file.h"
 #include "tree_report.h"
+#include "support/source_paths.h"
 
 namespace orv::treetool {
 namespace {
 
 const TreeModels& models() {
-    static const TreeModels demo = readTreeModels(ORVENNA_DATA_DIR);
+    static const TreeModels demo = readTreeModels(orv::test::dataDir());
     return demo;
 }
 
 TEST(TreeReport, DefaultTree) {
-    const TreeReport r = checkTree(std::string(ORVENNA_DATA_DIR) + "/treeconfig.txt", models());
+    const TreeReport r = checkTree(orv::test::dataDir() + "/treeconfig.txt", models());
     EXPECT_EQ(r.lengths, (std::vector<std::uint64_t>{1, 8, 52, 252, 1076, 4420, 17868, 71780, 287620, 1151332}));
     EXPECT_EQ(r.segments, 13385u);
     EXPECT_EQ(r.leaves, 86016u);
@@ -137,7 +138,7 @@ TEST(TreeReport, JsonEscapesWhatTheFileHolds) {
 
 // Every input of the fuzz corpus gives a report, in both forms.
 TEST(TreeReport, FuzzCorpusGivesReports) {
-    const std::filesystem::path corpus = std::filesystem::path(ORVENNA_SOURCE_DIR) / "fuzz/corpus/treeconfig";
+    const std::filesystem::path corpus = std::filesystem::path(orv::test::sourceDir()) / "fuzz/corpus/treeconfig";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         const TreeReport r = checkTree(entry.path().string(), models());

@@ -5,6 +5,7 @@
 #include "support/temp_file.h"
 #include "trees/l_system.h"
 #include "trees/tree_geometry.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -103,14 +104,14 @@ TEST(RuleReaderFile, MissingFileReportsThePathAndUsesTheDefaultSystem) {
 
 TEST(RuleReaderFile, ShippedFileSpellsOutTheDefaultTree) {
     std::ostringstream out;
-    const LSystem fromFile(ORVENNA_DATA_DIR "/treeconfig.txt", out);
+    const LSystem fromFile(orv::test::dataDir() + "/treeconfig.txt", out);
     EXPECT_EQ(out.str(), kLoading);
     EXPECT_EQ(fromFile.current, "B");
     EXPECT_EQ(fromFile.rules, defaultTreeRules());
     EXPECT_EQ(fromFile.iterations, 9u);
 
     std::ostringstream geometryOut;
-    const TreeGeometry g = readTreeGeometry(ORVENNA_DATA_DIR "/treeconfig.txt", geometryOut);
+    const TreeGeometry g = readTreeGeometry(orv::test::dataDir() + "/treeconfig.txt", geometryOut);
     EXPECT_EQ(geometryOut.str(), kLoading);
     const TreeGeometry defaults;
     EXPECT_EQ(std::tie(g.scaleX, g.scaleY, g.scaleZ, g.treeYPos, g.treeScale, g.angle, g.scaleFactor, g.stepSize,

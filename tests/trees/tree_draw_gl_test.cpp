@@ -28,6 +28,7 @@
 #include "trees/tree_scene.h"
 #include "trees/tree_string.h"
 #include "render/offscreen_target.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -62,7 +63,7 @@ protected:
 
     void build(const std::string& symbols) {
         scene.release();
-        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        const test::ScopedCurrentPath inData(orv::test::dataDir());
         treeString = symbols;
         testing::internal::CaptureStdout();
         buildLights(scene);
@@ -389,7 +390,7 @@ TEST_F(TreeSceneTest, LeavesTurnGreenOnceOnTheFrameAfterTheSwitch) {
     EXPECT_EQ(matrixUniform(scene.leafShader->program.get(), "ProjectionMatrix"), projectionMatrix);
 
     {
-        const test::ScopedCurrentPath inData(ORVENNA_DATA_DIR);
+        const test::ScopedCurrentPath inData(orv::test::dataDir());
         scene.greenLeafTexture = std::make_shared<Texture>("./textures/green_leaf_s.png", GL_TEXTURE_2D, GL_TEXTURE1,
                                                            GL_RGBA, GL_UNSIGNED_BYTE);
     }

@@ -16,6 +16,7 @@
 #include "render/mesh_data.h"
 #include "render/obj_parser.h"
 #include "render/matrix.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -37,7 +38,7 @@ private:
 };
 
 Model load(const char* name) {
-    std::ifstream in(std::string(ORVENNA_DATA_DIR) + "/models/" + name, std::ios::binary);
+    std::ifstream in(orv::test::dataDir() + "/models/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     std::ostringstream messages;
     Model model{parseObj(in, messages), {}};
@@ -47,7 +48,7 @@ Model load(const char* name) {
 
 // A leaf texture with rows bottom first, as GL holds them, so row r is at v = r / height.
 DecodedImage loadImageFileFlipped(const char* name) {
-    const std::string path = std::string(ORVENNA_DATA_DIR) + "/textures/" + name;
+    const std::string path = orv::test::dataDir() + "/textures/" + name;
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return decodeImage(bytes.data(), bytes.size(), 4, /*flip=*/true);
