@@ -13,12 +13,24 @@
 # (scripts/cache.sh): the checksums of its source and every header it read
 # (ours and the system's). A parse whose files, flags, compiler and this script
 # are unchanged since it passed, in this clone or another, is not repeated.
-# Usage: check_strict_cxx.sh [JOBS]. On a fault: the file, the standard library,
-# clang's messages; exit status 1. Exit status 2 when a tool is missing.
+# --compiled BUILD_DIR: a build that has compiled its files with clang++
+# -std=c++20 -pedantic-errors and libstdc++, assertions on (the sanitizer
+# build): those files are not parsed with libstdc++ again, only with libc++.
+# Usage: check_strict_cxx.sh [JOBS] [--compiled BUILD_DIR]... On a fault: the
+# file, the standard library, clang's messages; exit status 1. Exit status 2
+# when a tool is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=${1:-$(nproc 2>/dev/null || echo 2)}
+jobs=$(nproc 2>/dev/null || echo 2)
+compiled=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --compiled) compiled+=("$(cd "$2" && pwd)/compile_commands.json"); shift 2 ;;
+    [0-9]*) jobs=$1; shift ;;
+    *) echo "check_strict_cxx.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
 
 if ! command -v clang++ >/dev/null; then
   echo "check_strict_cxx.sh: clang++ not found (Debian: clang)" >&2
@@ -58,11 +70,11 @@ cmp -s build-strict/libcxx_from_chars.h.new build-strict/libcxx_from_chars.h ||
   mv build-strict/libcxx_from_chars.h.new build-strict/libcxx_from_chars.h
 
 source scripts/cache.sh
-python3 - "$jobs" "$root/scripts/$(basename "$0")" "$(cache_dir)/strict-parse" <<'PY'
+python3 - "$jobs" "$root/scripts/$(basename "$0")" "$(cache_dir)/strict-parse" "${compiled[@]}" <<'PY'
 import hashlib, json, os, shlex, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
-jobs, script, records = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+jobs, script, records, databases = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4:]
 root = os.getcwd()
 build = os.path.join(root, "build-strict")
 shim = os.path.join(build, "libcxx_from_chars.h")
@@ -89,6 +101,18 @@ for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
     units[(entry["file"], tuple(kept_flags(args[1:])))] = entry["directory"]
 
 passes = [("libstdc++", []), ("libc++", ["-stdlib=libc++", "-include", shim])]
+
+# Files a build has compiled as the libstdc++ parse would check them.
+def compiled_strictly(args):
+    return (any(os.path.basename(a).startswith("clang++") for a in args[:2]) and "-pedantic-errors" in args
+            and "-std=c++20" in args and "-stdlib=libc++" not in args and "-DNDEBUG" not in args)
+
+done_elsewhere = set()
+for database in databases:
+    for entry in json.load(open(database)):
+        args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+        if compiled_strictly(args):
+            done_elsewhere.add(os.path.normpath(os.path.join(entry["directory"], entry["file"])))
 
 # What a passed parse's record depends on besides its source and headers.
 version = subprocess.run(["clang++", "--version"], stdout=subprocess.PIPE, text=True, check=True).stdout
@@ -151,7 +175,8 @@ def check(task):
 
 tasks = [(file, flags, directory, name, extra)
          for name, extra in passes
-         for (file, flags), directory in sorted(units.items())]
+         for (file, flags), directory in sorted(units.items())
+         if not (name == "libstdc++" and os.path.normpath(file) in done_elsewhere)]
 failed = skipped = 0
 with ThreadPoolExecutor(max_workers=jobs) as pool:
     for (file, flags, directory, name, extra), status, output in pool.map(check, tasks):
@@ -170,6 +195,8 @@ if failed:
     print(f"{failed} of {len(tasks)} parses fail clang++ -std=c++20 -pedantic-errors", file=sys.stderr)
     sys.exit(1)
 files = len({file for file, _ in units})
+elsewhere = len({file for file, _ in units if os.path.normpath(file) in done_elsewhere})
 print(f"{files} C++ files ({len(units)} translation units) pass clang++ -std=c++20 -pedantic-errors "
-      f"with libstdc++ and with libc++ ({skipped} of {len(tasks)} parses unchanged since they passed)")
+      f"with libstdc++ ({elsewhere} of them compiled so by the build) and with libc++ "
+      f"({skipped} of {len(tasks)} parses unchanged since they passed)")
 PY

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Every check of the project, as CI runs it: installs what is missing; checks
-# the module includes, the shaders, the CI workflows and every C++ file against
-# the standard (two standard libraries); runs each fuzz target briefly; builds
-# and runs every test (unit, GL, black-box) under AddressSanitizer and
-# UndefinedBehaviorSanitizer; builds in Release and runs its GL and black-box
-# tests on a second GL driver (zink); cross-builds for 64-bit Windows and runs
-# every test and the packaged programs under wine; last, runs the Release
-# build's tests. The GL tests run on a virtual display of their own.
+# the module includes, the shaders and the CI workflows; runs each fuzz target
+# briefly; builds with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, checks every C++ file against the standard (two
+# standard libraries) and runs every test (unit, GL, black-box) there; builds
+# in Release (GCC) and runs its GL and black-box tests on a second GL driver
+# (zink); cross-builds for 64-bit Windows and runs every test and the packaged
+# programs under wine; last, runs the Release build's tests. The GL tests run on a virtual display of their own.
 #
 # What does not depend on this clone's sources (the Windows libraries, the
 # wine prefix, the npm tools, the compiler cache, the strict parses) is kept
@@ -57,9 +57,6 @@ bash scripts/check_shaders.sh
 stage "CI workflows (actionlint)"
 bash scripts/check_workflows.sh
 
-stage "Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
-bash scripts/check_strict_cxx.sh "$jobs"
-
 # A private virtual display for the GL and black-box tests, later one wine
 # server for the Windows tests, and the private runtime folder that zink needs
 # for the GL tests' second run; all end with this script.
@@ -73,9 +70,14 @@ trap 'kill "$windows_pid" 2>/dev/null || true; bash scripts/wine.sh --stop; kill
 stage "Fuzz targets"
 bash scripts/fuzz.sh 5
 
-stage "Sanitizer build"
+# clang, with -pedantic-errors: this build is the strict check's libstdc++ half
+# for every file it compiles; the check then parses those with libc++ alone.
+stage "Sanitizer build (clang, -pedantic-errors)"
 cmake --preset linux-sanitize >/dev/null
 cmake --build --preset linux-sanitize -j "$jobs"
+
+stage "Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
+bash scripts/check_strict_cxx.sh "$jobs" --compiled build-sanitize
 
 stage "Sanitizer tests"
 ctest --preset linux-sanitize -j "$jobs"

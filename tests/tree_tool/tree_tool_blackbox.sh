@@ -21,7 +21,7 @@ grep -q '"segments": 13385' <<<"$("$tool" check "$source_dir/data/treeconfig.txt
 # AddressSanitizer reserves terabytes of address space for its shadow memory, so
 # a sanitizer build runs without the memory limit (its own checks stand in).
 memory_limit=4000000
-ldd "$tool" 2>/dev/null | grep libasan >/dev/null && memory_limit=unlimited
+grep -aq __asan_init "$tool" && memory_limit=unlimited   # GCC and clang builds alike
 for input in "$source_dir"/fuzz/corpus/treeconfig/*; do
   (ulimit -v "$memory_limit"; timeout 60 "$tool" check "$input" --json >"$work/corpus.json"); status=$?
   [ "$status" -le 1 ] || fail "corpus $(basename "$input"): exit $status"
