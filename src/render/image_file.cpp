@@ -62,7 +62,24 @@ std::vector<std::uint8_t> convertChannels(const std::vector<std::uint8_t>& in, i
     return out;
 }
 
+// The file's chunks, each within the file. The PNG library allocates a chunk's
+// stated length before reading it: a few bytes claiming a chunk of gigabytes
+// would cost that much memory before the read finds the file too short.
+bool chunksFitInFile(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kChunkOverhead = 12;  // length, type and checksum
+    for (std::size_t at = kSignature; size - at >= 8;) {
+        const std::uint32_t length = (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+                                     (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+        if (size - at < kChunkOverhead || length > size - at - kChunkOverhead) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+        at += kChunkOverhead + length;
+    }
+    return true;
+}
+
 DecodedImage decodePng(const std::uint8_t* data, std::size_t size, bool flip) {
+    if (!chunksFitInFile(data, size)) return failure("not a PNG: a chunk runs past the end of the file");
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size)) return failure(std::string("not a PNG: ") + png.message);

@@ -150,6 +150,9 @@ TEST_F(TextureTest, UnreadableFileGivesOneMagentaTexelAndSaysWhy) {
     std::ofstream{empty};
     const std::string tooWide = png("too_wide.png", 9000, 1, 1, Bytes(9000, 7));  // beyond the decoder's limit
     const std::string missing = (dir() / "missing.png").string();
+    // A few bytes claiming a chunk of 2 GiB: refused before anything is allocated for it.
+    const std::string hugeChunk = (dir() / "huge_chunk.png").string();
+    std::ofstream(hugeChunk, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\x7f\xff\xff\xf0tEXtabc", 19);
     struct Case {
         std::string path;
         std::string reason;
@@ -157,7 +160,8 @@ TEST_F(TextureTest, UnreadableFileGivesOneMagentaTexelAndSaysWhy) {
     const Case cases[] = {{missing, "not found or not readable"},
                           {garbage, "not a PNG or JPEG image"},
                           {empty, "empty file"},
-                          {tooWide, "too large (9000x1; at most 8192 a side)"}};
+                          {tooWide, "too large (9000x1; at most 8192 a side)"},
+                          {hugeChunk, "not a PNG: a chunk runs past the end of the file"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         testing::internal::CaptureStdout();
