@@ -16,9 +16,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
 # of their licences (GLEW's and libjpeg-turbo's BSD terms, the IJG terms,
 # winpthreads') ask a binary distribution to carry the notice, so the package
 # holds each library's licence as licenses/NAME.txt. The texts are taken from
-# where the dependencies were built: vcpkg's share/PORT/copyright, or the source
-# folders beside the prefix of scripts/windows-deps.sh. One that cannot be found
-# fails the packaging, not the build.
+# where the dependencies were built: share/PORT/copyright, where vcpkg and
+# scripts/windows-deps.sh put them. One that cannot be found fails the
+# packaging, not the build.
 set(_orvenna_licence_roots ${CMAKE_PREFIX_PATH})
 if(VCPKG_INSTALLED_DIR AND VCPKG_TARGET_TRIPLET)
   list(APPEND _orvenna_licence_roots ${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET})
@@ -58,13 +58,13 @@ function(orvenna_package_licence name)
   set(_orvenna_missing_licences ${_orvenna_missing_licences} ${name} PARENT_SCOPE)
 endfunction()
 
-orvenna_package_licence(glew "share/glew/copyright" "../src/glew-*/LICENSE.txt")
-orvenna_package_licence(glfw "share/glfw3/copyright" "../src/glfw3-*/LICENSE.md")
-orvenna_package_licence(libpng "share/libpng/copyright" "../src/libpng1.6-*/LICENSE")
-orvenna_package_licence(zlib "share/zlib/copyright" "../src/zlib-*/LICENSE")
+orvenna_package_licence(glew "share/glew/copyright")
+orvenna_package_licence(glfw "share/glfw3/copyright")
+orvenna_package_licence(libpng "share/libpng/copyright")
+orvenna_package_licence(zlib "share/zlib/copyright")
 orvenna_package_licence(libjpeg-turbo "share/libjpeg-turbo/copyright"
   "share/doc/libjpeg-turbo/LICENSE.md|share/doc/libjpeg-turbo/README.ijg")
-orvenna_package_licence(sdl2 "share/sdl2/copyright" "../src/libsdl2-*/LICENSE.txt")
+orvenna_package_licence(sdl2 "share/sdl2/copyright")
 if(MINGW)
   # Debian's record of the mingw-w64 sources the sysroot's run-time was built from.
   set(_orvenna_licence_roots ${CMAKE_FIND_ROOT_PATH})

@@ -115,5 +115,14 @@ build googletest /usr/src/googletest -DBUILD_GMOCK=OFF
 mkdir -p "$prefix/include/stb"
 cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$prefix/include/stb/"
 
+# The licences the Windows package carries (cmake/Packaging.cmake), where vcpkg
+# keeps them too: the sources go with the work folder.
+for licence in glew:glew-*/LICENSE.txt glfw3:glfw3-*/LICENSE.md libpng:libpng1.6-*/LICENSE zlib:zlib-*/LICENSE \
+               sdl2:libsdl2-*/LICENSE.txt; do
+  files=("$deps"/src/${licence#*:})
+  mkdir -p "$prefix/share/${licence%%:*}"
+  cp "${files[0]}" "$prefix/share/${licence%%:*}/copyright"
+done
+
 cache_seal
 ln -sfn "$prefix" "$link"
