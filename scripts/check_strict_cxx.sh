@@ -128,7 +128,7 @@ def local(path):
     return os.path.join(root, path[2:]) if path.startswith("@/") else path
 
 def record_of(file, flags, name):
-    key = "\0".join([salt, name, portable(file), *(portable(f) if f.startswith("/") else f for f in flags)])
+    key = "\0".join([salt, name, portable(file), *(f.replace(root, "@") for f in flags)])
     return os.path.join(records, hashlib.sha256(key.encode()).hexdigest() + ".json")
 
 checksums = {}
