@@ -45,8 +45,10 @@ export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # cache at once.
 windows_log=$(mktemp)
 windows_started=$SECONDS
-(nice -n 10 bash scripts/windows-deps.sh && nice -n 10 bash scripts/wine.sh --prepare) >"$windows_log" 2>&1 &
+# In a session of its own, so that a failure anywhere ends all of it.
+setsid -w nice -n 10 bash -c 'bash scripts/windows-deps.sh && bash scripts/wine.sh --prepare' >"$windows_log" 2>&1 &
 windows_pid=$!
+trap 'kill -- -"$windows_pid" 2>/dev/null || true; rm -f "$windows_log"' EXIT
 
 stage "Module includes"
 bash scripts/check_includes.sh
@@ -64,7 +66,7 @@ source scripts/xvfb.sh
 start_xvfb
 zink_runtime=$(mktemp -d)
 chmod 700 "$zink_runtime"
-trap 'kill "$windows_pid" 2>/dev/null || true; bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true
+trap 'kill -- -"$windows_pid" 2>/dev/null || true; bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true
       rm -rf "$zink_runtime" "$windows_log"' EXIT
 
 stage "Fuzz targets"

@@ -58,12 +58,23 @@ ensure_prefix() {
 # program of a session starts those services, and they keep the standard
 # streams they inherit: started here on /dev/null, they hold no test's output
 # pipe open after the test ends.
+#
+# The desktop process is one of them: the first program that opens a window
+# starts it, and it lives as long as the server does. For a run of many
+# programs (--start), it is started here too; otherwise it would hold the
+# output pipe of the first test that opens a window until the run ends, and
+# CTest would wait for that test as long.
 ensure_server() {  # ensure_server PERSISTENCE (wineserver -p argument)
   ensure_prefix
   exec 9>"$WINEPREFIX.lock"
   flock 9
   if "$server" "$1" 2>/dev/null; then  # fails when a server already runs
     "$loader" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+    if [ "$1" = -p ]; then
+      "$loader" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+      # Opens a window and so waits until the desktop is up.
+      "$loader" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+    fi
   fi
   flock -u 9
   exec 9>&-

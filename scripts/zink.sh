@@ -50,7 +50,7 @@ zink_ctest() {
         '"MESA_GL_VERSION_OVERRIDE=unset:;MESA_GLSL_VERSION_OVERRIDE=unset:"'
     done <<< "$names"
   } > "$dir/CTestTestfile.cmake"
-  (zink_env && ctest --test-dir "$dir" --output-on-failure "$@") || status=$?
+  (zink_env && ctest --test-dir "$dir" --output-on-failure --timeout 600 "$@") || status=$?
   rm -rf "$dir"
   return "$status"
 }
