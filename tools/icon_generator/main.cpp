@@ -5,7 +5,7 @@
 // as a PNG, which every Windows since Vista reads. The output depends only on the
 // constants below.
 //
-// Usage: orvenna_icon_generator <out.ico>
+// Usage: orvenna_icon_generator OUT.ico   (--help: what it overwrites)
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -17,7 +17,25 @@
 #include <string>
 #include <vector>
 
+#include "common/generator_command_line.h"
+
 namespace {
+
+constexpr const char* kUsage = "usage: orvenna_icon_generator OUT.ico\n";
+constexpr const char* kHelp =
+    "\n"
+    "Writes the Windows program icon (256, 48, 32 and 16 pixels, each a PNG) to\n"
+    "OUT.ico, overwriting it. The package's copy is packaging/windows/orvenna.ico:\n"
+    "give that path only to replace it. The same build writes the same bytes.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   this help\n"
+    "\n"
+    "Examples:\n"
+    "  orvenna_icon_generator out/orvenna.ico\n"
+    "  orvenna_icon_generator packaging/windows/orvenna.ico   # replaces the package's\n"
+    "\n"
+    "Exit status: 0 written; 1 the file could not be written; 2 bad usage.\n";
 
 struct Rgba {
     double r, g, b, a;
@@ -133,10 +151,9 @@ void put32(std::vector<unsigned char>& out, unsigned v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s <out.ico>\n", argv[0]);
-        return 2;
-    }
+    int status = 0;
+    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    if (!path) return status;
     const std::array<int, 4> sizes{256, 48, 32, 16};
     stbi_write_png_compression_level = 9;
     std::vector<std::vector<unsigned char>> images;
@@ -169,10 +186,10 @@ int main(int argc, char** argv) {
     }
     for (const auto& image : images) ico.insert(ico.end(), image.begin(), image.end());
 
-    std::ofstream out(argv[1], std::ios::binary);
+    std::ofstream out(*path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
     if (!out) {
-        std::fprintf(stderr, "Could not write %s\n", argv[1]);
+        std::fprintf(stderr, "Could not write %s\n", path->c_str());
         return 1;
     }
     return 0;

@@ -10,14 +10,33 @@
 // triangles only, every corner "p/t/n" with 1-based references. The output
 // depends only on the constants below.
 //
-// Usage: orvenna_model_generator <models folder>
+// Usage: orvenna_model_generator MODELS_FOLDER   (--help: what it overwrites)
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/generator_command_line.h"
+
 namespace {
+
+constexpr const char* kUsage = "usage: orvenna_model_generator MODELS_FOLDER\n";
+constexpr const char* kHelp =
+    "\n"
+    "Writes the tree's two models as OBJ files into MODELS_FOLDER, which must exist,\n"
+    "overwriting tree.obj (the branch segment) and leaf.obj (the leaf) there. The\n"
+    "demo's copies are data/models/tree.obj and data/models/leaf.obj: give\n"
+    "data/models only to replace them. The same build writes the same bytes.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   this help\n"
+    "\n"
+    "Examples:\n"
+    "  orvenna_model_generator out                # out/tree.obj, out/leaf.obj\n"
+    "  orvenna_model_generator data/models        # replaces the demo's models\n"
+    "\n"
+    "Exit status: 0 written; 1 a file could not be written; 2 bad usage.\n";
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -163,11 +182,10 @@ Obj leaf() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s <models folder>\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
+    int status = 0;
+    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    if (!path) return status;
+    const std::filesystem::path folder = *path;
     const bool ok = write((folder / "tree.obj").string(), "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
                           branchSegment()) &&
                     write((folder / "leaf.obj").string(), "Orvenna leaf: triangle on its stem at the origin, along +y, around what the leaf textures draw",

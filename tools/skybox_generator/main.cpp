@@ -6,7 +6,7 @@
 // row first; each file is therefore written with the face's first GL row at the
 // bottom. The output depends only on the constants here: same build, same bytes.
 //
-// Usage: orvenna_skybox_generator <output folder>
+// Usage: orvenna_skybox_generator OUTPUT_FOLDER   (--help: what it overwrites)
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -16,10 +16,29 @@
 #include <string>
 #include <vector>
 
+#include "common/generator_command_line.h"
 #include "effects/sky_faces.h"
 #include "sky_colours.h"
 
 namespace {
+
+constexpr const char* kUsage = "usage: orvenna_skybox_generator OUTPUT_FOLDER\n";
+constexpr const char* kHelp =
+    "\n"
+    "Writes the sky's cube-map faces into OUTPUT_FOLDER, which must exist,\n"
+    "overwriting day_{px,nx,py,ny,pz,nz}.png and night_small_{px,nx,py,ny,pz,nz}.png\n"
+    "(512x512 RGB) there, and names each file on standard output. The demo's\n"
+    "copies are in data/skybox_textures: give that folder only to replace them.\n"
+    "The same build writes the same bytes.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   this help\n"
+    "\n"
+    "Examples:\n"
+    "  orvenna_skybox_generator out\n"
+    "  orvenna_skybox_generator data/skybox_textures   # replaces the demo's\n"
+    "\n"
+    "Exit status: 0 written; 1 a file could not be written; 2 bad usage.\n";
 
 constexpr int kDaySize = 512;    // multiples of 4: RGB rows stay 4-byte aligned
 constexpr int kNightSize = 512;
@@ -67,11 +86,10 @@ bool writeFaces(const std::string& folder, std::string_view prefix, int size, Sk
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: orvenna_skybox_generator <output folder>\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
+    int status = 0;
+    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    if (!path) return status;
+    const std::string folder = *path;
     stbi_write_png_compression_level = 9;
     const double nightTexel = 2.0 / kNightSize;  // radians per texel at a face's centre
     const bool ok = writeFaces(folder, orv::kDaySkyPrefix, kDaySize, orv::skygen::daySky) &&

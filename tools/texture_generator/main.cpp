@@ -5,7 +5,7 @@
 // to), so the image wraps without a seam at u = 0/1 and the poles do not pinch.
 // The output depends only on the constants below: same build, same bytes.
 //
-// Usage: orvenna_texture_generator <output.jpg>
+// Usage: orvenna_texture_generator OUTPUT.jpg   (--help: what it overwrites)
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -15,9 +15,26 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/generator_command_line.h"
 #include "common/lattice_hash.h"
 
 namespace {
+
+constexpr const char* kUsage = "usage: orvenna_texture_generator OUTPUT.jpg\n";
+constexpr const char* kHelp =
+    "\n"
+    "Writes the planet's surface texture, a 2048x1024 equirectangular JPEG, to\n"
+    "OUTPUT.jpg, overwriting it. The demo's copy is data/textures/8k_mars_smaller.jpg:\n"
+    "give that path only to replace it. The same build writes the same bytes.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   this help\n"
+    "\n"
+    "Examples:\n"
+    "  orvenna_texture_generator out/planet.jpg\n"
+    "  orvenna_texture_generator data/textures/8k_mars_smaller.jpg   # replaces the demo's\n"
+    "\n"
+    "Exit status: 0 written; 1 the file could not be written; 2 bad usage.\n";
 
 constexpr int kWidth = 2048;  // a multiple of 4: RGB rows stay 4-byte aligned
 constexpr int kHeight = 1024;
@@ -148,10 +165,9 @@ std::vector<float> craterShading(const std::vector<Crater>& craters) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s <output.jpg>\n", argv[0]);
-        return 2;
-    }
+    int status = 0;
+    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    if (!path) return status;
 
     const std::vector<float> craters = craterShading(makeCraters());
 
@@ -191,8 +207,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!stbi_write_jpg(argv[1], kWidth, kHeight, 3, pixels.data(), 92)) {
-        std::fprintf(stderr, "Could not write %s\n", argv[1]);
+    if (!stbi_write_jpg(path->c_str(), kWidth, kHeight, 3, pixels.data(), 92)) {
+        std::fprintf(stderr, "Could not write %s\n", path->c_str());
         return 1;
     }
     return 0;

@@ -9,7 +9,7 @@
 // Transparent texels carry the colour of the nearby surface, so filtering at the
 // edges does not darken it. The output depends only on the constants below.
 //
-// Usage: orvenna_tree_texture_generator <textures folder>
+// Usage: orvenna_tree_texture_generator TEXTURES_FOLDER   (--help: what it overwrites)
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -20,7 +20,27 @@
 #include <string>
 #include <vector>
 
+#include "common/generator_command_line.h"
+
 namespace {
+
+constexpr const char* kUsage = "usage: orvenna_tree_texture_generator TEXTURES_FOLDER\n";
+constexpr const char* kHelp =
+    "\n"
+    "Writes the tree's three textures into TEXTURES_FOLDER, which must exist,\n"
+    "overwriting bark_small.jpg (256x512 bark), blossom.png and green_leaf_s.png\n"
+    "(128x128 leaves with transparency) there. The demo's copies are in\n"
+    "data/textures: give that folder only to replace them. The same build writes\n"
+    "the same bytes.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   this help\n"
+    "\n"
+    "Examples:\n"
+    "  orvenna_tree_texture_generator out\n"
+    "  orvenna_tree_texture_generator data/textures   # replaces the demo's\n"
+    "\n"
+    "Exit status: 0 written; 1 a file could not be written; 2 bad usage.\n";
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -195,11 +215,10 @@ bool writePng(const std::string& path, const Image& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s <textures folder>\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
+    int status = 0;
+    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    if (!path) return status;
+    const std::filesystem::path folder = *path;
     const Image barkImage = bark();
     const bool ok = stbi_write_jpg((folder / "bark_small.jpg").string().c_str(), barkImage.width, barkImage.height, 3,
                                    barkImage.pixels.data(), 90) != 0 &&
