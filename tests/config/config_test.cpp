@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/source_paths.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -201,6 +203,19 @@ TEST_F(ConfigFile, SoundtrackSwitch) {
         EXPECT_EQ(load(tc.text).soundtrack, tc.on) << tc.text;
         EXPECT_EQ(out.str(), "Loading config.\n") << tc.text;
     }
+}
+
+// The shipped file is where users learn the keys: it names every one, at its default.
+TEST(ShippedConfig, SpellsOutEveryKeyAtItsDefault) {
+    std::ostringstream out;
+    const Config c(orv::test::dataDir() + "/config.txt", out);
+    EXPECT_EQ(out.str(), "Loading config.\n");
+    expectDefaults(c);
+    for (const char* key : {"width", "height", "nearZ", "farZ", "FOV", "leafSwitch", "treeConfigPath", "glDebug",
+                            "soundtrack"}) {
+        EXPECT_TRUE(c.rawPairs.contains(key)) << key;
+    }
+    EXPECT_EQ(c.rawPairs.size(), 9u) << "the file holds a key this test does not list";
 }
 
 }  // namespace
