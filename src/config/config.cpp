@@ -1,5 +1,8 @@
 #include "config/config.h"
 
+#include <cmath>
+#include <sstream>
+
 #include "config/settings_text.h"
 
 namespace orv {
@@ -27,6 +30,24 @@ std::string loadPairs(const std::string& path, std::unordered_map<std::string, s
     return {};
 }
 
+// The value as the file wrote it, or as the number it holds now.
+std::string shown(const std::unordered_map<std::string, std::string>& pairs, const std::string& key, float value) {
+    if (const auto it = pairs.find(key); it != pairs.end()) return it->second;
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// A projection these values give is no picture (every depth 1, a singular
+// inverse, a flat or inside-out frustum): one line, and the default instead.
+void keepDrawable(const std::unordered_map<std::string, std::string>& pairs, const std::string& key, float& value,
+                  float fallback, bool drawable, std::string_view rule, std::ostream& out) {
+    if (drawable) return;
+    out << kErrorPrefix << key << '=' << shown(pairs, key, value) << " cannot draw (" << rule
+        << "); using the default " << fallback << std::endl;
+    value = fallback;
+}
+
 }  // namespace
 
 Config::Config() : Config(kConfigPath) {}
@@ -42,6 +63,17 @@ Config::Config(const std::string& path, std::ostream& out) {
     convertSetting(rawPairs, "farZ", farZ, parseLeadingFloat, out, kErrorPrefix);
     convertSetting(rawPairs, "FOV", FOV, parseLeadingFloat, out, kErrorPrefix);
     convertSetting(rawPairs, "leafSwitch", leafSwitch, parseLeadingFloat, out, kErrorPrefix);
+    keepDrawable(rawPairs, "nearZ", nearZ, kDefaultNearZ, std::isfinite(nearZ) && nearZ > 0.0f, "it must be above 0",
+                 out);
+    if (!(std::isfinite(farZ) && farZ > nearZ)) {
+        // The default far plane may not be beyond a large near plane: then both go back.
+        if (kDefaultFarZ <= nearZ) {
+            keepDrawable(rawPairs, "nearZ", nearZ, kDefaultNearZ, false, "farZ must be beyond it", out);
+        }
+        keepDrawable(rawPairs, "farZ", farZ, kDefaultFarZ, false, "it must be above nearZ", out);
+    }
+    keepDrawable(rawPairs, "FOV", FOV, kDefaultFOV, std::isfinite(FOV) && FOV > 0.0f && FOV < 180.0f,
+                 "it must be between 0 and 180 degrees", out);
     if (const auto it = rawPairs.find("treeConfigPath"); it != rawPairs.end()) treeConfigPath = it->second;
     std::int32_t glDebugValue = glDebug ? 1 : 0;
     convertSetting(rawPairs, "glDebug", glDebugValue, parseLeadingInt, out, kErrorPrefix);

@@ -9,12 +9,17 @@ namespace orv {
 // The main configuration, read once from "./config.txt" before anything else runs.
 // Every problem with the file is reported on the given stream and the defaults
 // stand for whatever the file does not supply; construction never fails.
+// The projection's defaults, which also stand in for values that cannot draw.
+inline constexpr float kDefaultNearZ = 0.1f;
+inline constexpr float kDefaultFarZ = 100.0f;
+inline constexpr float kDefaultFOV = 45.0f;
+
 struct Config {
     std::int32_t width = 1920;
     std::int32_t height = 1080;
-    float nearZ = 0.1f;
-    float farZ = 100.0f;
-    float FOV = 45.0f;  // vertical, degrees
+    float nearZ = kDefaultNearZ;  // above 0
+    float farZ = kDefaultFarZ;    // above nearZ
+    float FOV = kDefaultFOV;      // vertical, degrees, between 0 and 180
     float leafSwitch = 20.0f;  // scene time (s) at which the season turns
     std::string treeConfigPath = "./treeconfig.txt";
     // glDebug=1: a GL debug context whose messages go to standard error, one

@@ -197,8 +197,10 @@ void Fireworks::update(float dt, float t) {
 
     if (computing) {
         glDispatchCompute(fireworksWorkGroups(activeCount, newRockets), 1, 1);
+        // GL_BUFFER_UPDATE_BARRIER_BIT too: the counter is read back through a
+        // mapping next, and GL orders a map after shader writes only with it.
         glMemoryBarrier(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT |
-                        GL_ATOMIC_COUNTER_BARRIER_BIT);
+                        GL_ATOMIC_COUNTER_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
     }
 
     std::uint32_t written = activeCount;

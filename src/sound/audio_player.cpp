@@ -24,6 +24,8 @@ constexpr double kFadeSeconds = 0.04;          // at exit
 constexpr double kFastForwardLimit = 1.0;      // seconds made and dropped to catch up; beyond, a seek
 constexpr double kFirstFastForwardLimit = 120.0;  // the start: from the score's beginning to the demo's time
 constexpr int kCrossfade = kBlock;             // the dip around a jump in time
+constexpr int kSpinsBeforeYield = 16;          // reading the frame's clock while it is written
+constexpr int kSpinsBeforeSleep = 256;
 
 int SDLCALL runProducer(void* player);
 
@@ -182,11 +184,16 @@ void AudioPlayer::fill() {
     while (samples_.space() >= 2 * static_cast<std::size_t>(kRingBlock + kCrossfade) &&
            samples_.size() / 2 < kQueueTarget) {
         double e = 0.0, wall = 0.0;
-        for (;;) {
+        // The frame loop writes the clock between two steps of the sequence. If
+        // it was pre-empted in between, spinning here at raised priority could
+        // keep it from finishing on a busy machine: after a few tries, yield.
+        for (int tries = 1;; ++tries) {
             const std::uint32_t before = frameSequence_.load(std::memory_order_acquire);
             e = frameE_.load(std::memory_order_acquire);
             wall = frameWall_.load(std::memory_order_acquire);
             if ((before & 1u) == 0 && frameSequence_.load(std::memory_order_acquire) == before) break;
+            if (tries % kSpinsBeforeYield == 0) std::this_thread::yield();
+            if (tries >= kSpinsBeforeSleep) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         const double demoNow = e + (wallClock_() - wall);
         const SyncDecision decision = device_->sync.check(soundtrack_->position(), demoNow, queuedSeconds());

@@ -129,12 +129,12 @@ TEST_F(ConfigFile, LaterLineWins) {
 }
 
 TEST_F(ConfigFile, LenientNumbers) {
-    const Config c = load("width=1280px\nheight=  +720\nnearZ=0.25m\nFOV=-5\n");
+    const Config c = load("width=1280px\nheight=  +720\nnearZ=0.25m\nFOV=60deg\n");
     EXPECT_EQ(out.str(), "Loading config.\n");
     EXPECT_EQ(c.width, 1280);
     EXPECT_EQ(c.height, 720);
     EXPECT_FLOAT_EQ(c.nearZ, 0.25f);
-    EXPECT_FLOAT_EQ(c.FOV, -5.0f);
+    EXPECT_FLOAT_EQ(c.FOV, 60.0f);
 }
 
 TEST_F(ConfigFile, UnconvertibleValuesAreReportedAndKeepTheirDefaults) {
@@ -202,6 +202,44 @@ TEST_F(ConfigFile, SoundtrackSwitch) {
         out.str("");
         EXPECT_EQ(load(tc.text).soundtrack, tc.on) << tc.text;
         EXPECT_EQ(out.str(), "Loading config.\n") << tc.text;
+    }
+}
+
+// A projection that cannot draw a picture: one line naming the key, its value
+// and the default that stands in.
+TEST_F(ConfigFile, ProjectionsThatCannotDrawFallBackToTheDefaults) {
+    const std::string prefix = "Error while loading config: ";
+    struct Case {
+        const char* text;
+        float nearZ, farZ, fov;
+        std::string lines;
+    } cases[] = {
+        {"nearZ=0\n", 0.1f, 100.0f, 45.0f, "nearZ=0 cannot draw (it must be above 0); using the default 0.1\n"},
+        {"nearZ=-1\nfarZ=50\n", 0.1f, 50.0f, 45.0f,
+         "nearZ=-1 cannot draw (it must be above 0); using the default 0.1\n"},
+        {"farZ=0.1\n", 0.1f, 100.0f, 45.0f,
+         "farZ=0.1 cannot draw (it must be above nearZ); using the default 100\n"},
+        {"nearZ=5\nfarZ=2\n", 5.0f, 100.0f, 45.0f,
+         "farZ=2 cannot draw (it must be above nearZ); using the default 100\n"},
+        {"nearZ=500\n", 0.1f, 100.0f, 45.0f,
+         "nearZ=500 cannot draw (farZ must be beyond it); using the default 0.1\n" + prefix +
+             "farZ=100 cannot draw (it must be above nearZ); using the default 100\n"},
+        {"FOV=0\n", 0.1f, 100.0f, 45.0f, "FOV=0 cannot draw (it must be between 0 and 180 degrees); using the default 45\n"},
+        {"FOV=180\n", 0.1f, 100.0f, 45.0f,
+         "FOV=180 cannot draw (it must be between 0 and 180 degrees); using the default 45\n"},
+        {"FOV=-5\n", 0.1f, 100.0f, 45.0f,
+         "FOV=-5 cannot draw (it must be between 0 and 180 degrees); using the default 45\n"},
+        // Unusual but drawable values stand.
+        {"nearZ=150\nfarZ=200\nFOV=179.5\n", 150.0f, 200.0f, 179.5f, ""},
+        {"nearZ=0.0001\nFOV=0.5\n", 0.0001f, 100.0f, 0.5f, ""},
+    };
+    for (const Case& tc : cases) {
+        out.str("");
+        const Config c = load(tc.text);
+        EXPECT_FLOAT_EQ(c.nearZ, tc.nearZ) << tc.text;
+        EXPECT_FLOAT_EQ(c.farZ, tc.farZ) << tc.text;
+        EXPECT_FLOAT_EQ(c.FOV, tc.fov) << tc.text;
+        EXPECT_EQ(out.str(), "Loading config.\n" + (tc.lines.empty() ? "" : prefix + tc.lines)) << tc.text;
     }
 }
 

@@ -6,7 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -164,25 +167,53 @@ LiveRun runLive(const char* name, double fromE, double seconds, During during) {
     return run;
 }
 
+// Other work on every core, at normal priority, for as long as it lives: the
+// sound's thread must still get its turn and the frame loop its writes.
+class BusyCores {
+public:
+    explicit BusyCores(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            workers_.emplace_back([this] {
+                volatile std::uint64_t sink = 0;
+                while (!stop_.load(std::memory_order_relaxed)) sink = sink + 1;
+            });
+        }
+    }
+    ~BusyCores() {
+        stop_.store(true);
+        for (std::thread& worker : workers_) worker.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> workers_;
+};
+
 TEST(AudioPlayer, LivePathPlaysTheOfflineRendersSamples) {
-    // From the finale's opening, through the first bursts.
-    const LiveRun run = runLive("live", 50.0, 3.6, [](AudioPlayer&, double) {});
-    ASSERT_EQ(run.errors, "");
-    EXPECT_EQ(run.resyncs, 0);
-    EXPECT_EQ(run.underruns, 0);
-    ASSERT_LT(run.start, run.live.size()) << "the live samples are nowhere in the offline render";
-    // Everything up to the fade at the end is the offline render, sample for sample.
-    // The device took `played` frames of ours after the silence it wrote while paused.
-    const std::size_t compared = 2 * static_cast<std::size_t>(run.played) - 2 * 2048;
-    ASSERT_GT(compared, 2u * 3 * kSampleRate);
-    std::size_t differing = 0;
-    for (std::size_t i = run.start; i < run.start + compared; ++i) differing += run.live[i] != run.offlineAt(i);
-    EXPECT_EQ(differing, 0u);
-    // The fade ends in silence, without a step.
-    auto last = run.live.end();
-    while (last != run.live.begin() && *(last - 1) == 0) --last;
-    ASSERT_NE(last, run.live.begin());
-    EXPECT_LT(std::abs(*(last - 1)), 300);
+    for (const unsigned busy : {0u, std::max(2u, std::thread::hardware_concurrency())}) {
+        SCOPED_TRACE(busy == 0 ? "a quiet machine" : "every core busy with other work");
+        const BusyCores others(busy);
+        // From the finale's opening, through the first bursts.
+        const LiveRun run = runLive("live", 50.0, 3.6, [](AudioPlayer&, double) {});
+        ASSERT_EQ(run.errors, "");
+        EXPECT_EQ(run.resyncs, 0);
+        EXPECT_EQ(run.underruns, 0);
+        ASSERT_LT(run.start, run.live.size()) << "the live samples are nowhere in the offline render";
+        // Everything up to the fade at the end is the offline render, sample for sample.
+        // The device took `played` frames of ours after the silence it wrote while paused.
+        const std::size_t compared = 2 * static_cast<std::size_t>(run.played) - 2 * 2048;
+        ASSERT_GT(compared, 2u * 3 * kSampleRate);
+        std::size_t differing = 0;
+        for (std::size_t i = run.start; i < run.start + compared; ++i) differing += run.live[i] != run.offlineAt(i);
+        EXPECT_EQ(differing, 0u);
+        // The fade ends in silence, without a step.
+        auto last = run.live.end();
+        while (last != run.live.begin() && *(last - 1) == 0) --last;
+        ASSERT_NE(last, run.live.begin());
+        EXPECT_LT(std::abs(*(last - 1)), 300);
+    }
 }
 
 TEST(AudioPlayer, MuteSilencesAndBringsBackTheSameMusic) {
