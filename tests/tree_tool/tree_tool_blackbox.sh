@@ -19,11 +19,17 @@ grep -q '"segments": 13385' <<<"$("$tool" check "$source_dir/data/treeconfig.txt
 
 # Every corpus input gives a report (status 0 or 1), within time and memory.
 # AddressSanitizer reserves terabytes of address space for its shadow memory, so
-# a sanitizer build runs without the memory limit (its own checks stand in).
+# a sanitizer build runs without the memory limit (its own checks stand in); it
+# also runs the heaviest input (a string at the 256 MiB bound: 5 s in Release)
+# five times slower, and slower still on a busy machine, so it gets more time.
 memory_limit=4000000
-grep -aq __asan_init "$tool" && memory_limit=unlimited   # GCC and clang builds alike
+time_limit=60
+if grep -aq __asan_init "$tool"; then   # GCC and clang builds alike
+  memory_limit=unlimited
+  time_limit=300
+fi
 for input in "$source_dir"/fuzz/corpus/treeconfig/*; do
-  (ulimit -v "$memory_limit"; timeout 60 "$tool" check "$input" --json >"$work/corpus.json"); status=$?
+  (ulimit -v "$memory_limit"; timeout "$time_limit" "$tool" check "$input" --json >"$work/corpus.json"); status=$?
   [ "$status" -le 1 ] || fail "corpus $(basename "$input"): exit $status"
 done
 
