@@ -39,6 +39,7 @@
 #include "app/scene_build.h"
 #include "app/window.h"
 #include "camera/demo_sequence.h"
+#include "capture_config.h"
 #include "capture_options.h"
 #include "config/config.h"
 #include "record_span.h"
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
         std::cerr << "orvenna_capture: " << problem << '\n' << kCaptureUsage;
         return 2;
     }
+    if (options->help) {
+        std::cout << kCaptureUsage << kCaptureHelp;
+        return EXIT_SUCCESS;
+    }
+    std::cout << configMessages() << std::flush;
 
     // The soundtrack alone needs no window.
     if (options->soundtrack) {

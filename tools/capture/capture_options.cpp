@@ -41,7 +41,63 @@ const char* const kCaptureUsage =
     "       orvenna_capture --video FILE.mp4 | --frames FOLDER\n"
     "                       [--from SECONDS] [--to SECONDS] [--fps N] [--size WxH] [camera]\n"
     "       orvenna_capture --soundtrack FILE.wav [--from SECONDS] [--to SECONDS] [--fps N]\n"
-    "       --gl-debug with any of them: the GL driver's debug messages on standard error\n";
+    "       --gl-debug with any of them: the GL driver's debug messages on standard error\n"
+    "       orvenna_capture --help\n";
+
+const char* const kCaptureHelp =
+    "\n"
+    "Renders what the demo shows without waiting for it. Run it in the demo's data\n"
+    "folder (it reads config.txt, shaders, models and textures from there); the\n"
+    "paths it writes are taken from that folder too, and the folders they go in\n"
+    "must exist. SECONDS is 0 to 600.\n"
+    "\n"
+    "A still (without --video, --frames or --soundtrack):\n"
+    "  --t SECONDS            scene time: light, colours, leaf texture (default 10)\n"
+    "  --e SECONDS            time since the frame loop began: fireworks, falling\n"
+    "                         leaves (default: --t)\n"
+    "  --out FILE.png         the picture (default frame.png)\n"
+    "  --flight SECONDS       the scripted flight playing for SECONDS at the frame\n"
+    "                         (default: the camera at its starting pose)\n"
+    "  --warmup-frames N      frames run before the captured one, 1/fps apart, 0 to\n"
+    "                         36000 (default 0)\n"
+    "  --still SECONDS        the very frame a recording shows at SECONDS: sets t, e,\n"
+    "                         the flight and the warm-up itself (default: off)\n"
+    "A recording, of every frame from --from to --to as the demo plays at --fps:\n"
+    "  --video FILE.mp4       an MP4 with its soundtrack, through ffmpeg (none by default)\n"
+    "  --frames FOLDER        numbered PNG frames and soundtrack.wav instead\n"
+    "  --from SECONDS         start of the span (default 0)\n"
+    "  --to SECONDS           end of the span (default: the end of the flight, 64)\n"
+    "The soundtrack alone, without a window:\n"
+    "  --soundtrack FILE.wav  the span's sound, --from to --to at --fps (none by default)\n"
+    "Any of them:\n"
+    "  --fps N                frames a second, 1 to 240 (default 60)\n"
+    "  --size WxH             each 1 to 8192 (default 1280x720 for a still,\n"
+    "                         1920x1080 for a recording; even for an MP4)\n"
+    "  --camera X,Y,Z,YAW,PITCH          a fixed camera (default: the flight's)\n"
+    "  --look-from X,Y,Z --look-at X,Y,Z a fixed camera looking at a point\n"
+    "  --gl-debug             the GL driver's debug messages on standard error (off)\n"
+    "  -h, --help             this help\n"
+    "\n"
+    "Examples (in data/):\n"
+    "  ../build/tools/orvenna_capture --still 57 --out ../finale.png\n"
+    "  ../build/tools/orvenna_capture --video ../finale.mp4 --from 50 --to 62 --size 1280x720\n"
+    "  ../build/tools/orvenna_capture --soundtrack ../minute.wav\n"
+    "\n"
+    "Exit status: 0 written; 1 failed (start-up, GL, writing or encoding); 2 bad\n"
+    "usage; 3 ffmpeg missing, PNG frames written instead of the MP4; 130\n"
+    "interrupted (Ctrl-C), nothing written.\n";
+
+namespace {
+
+bool known(std::string_view flag) {
+    for (const char* f : {"--t", "--e", "--size", "--out", "--camera", "--look-from", "--look-at", "--warmup-frames",
+                          "--flight", "--still", "--fps", "--video", "--frames", "--soundtrack", "--from", "--to"}) {
+        if (flag == f) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::string& problem) {
     CaptureOptions o;
@@ -51,6 +107,14 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::st
         if (flag == "--gl-debug") {  // the one flag without a value
             o.glDebug = true;
             continue;
+        }
+        if (flag == "--help" || flag == "-h") {
+            o.help = true;
+            return o;
+        }
+        if (!known(flag)) {
+            problem = "unknown option " + std::string(flag);
+            return std::nullopt;
         }
         if (i + 1 >= argc) {
             problem = "missing value after " + std::string(flag);

@@ -33,6 +33,7 @@ struct CaptureOptions {
     std::optional<orv::Vec3> lookFrom;
     std::optional<orv::Vec3> lookAt;
     bool glDebug = false;  // --gl-debug: a debug context, its messages on standard error
+    bool help = false;     // --help, -h: the help and nothing else
 
     bool recording() const { return video.has_value() || frames.has_value(); }
     bool fixedCamera() const { return pose.has_value() || lookFrom.has_value(); }
@@ -43,3 +44,5 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::st
 
 // What the tool says when the command line is wrong.
 extern const char* const kCaptureUsage;
+// What --help adds to the usage.
+extern const char* const kCaptureHelp;
