@@ -4,6 +4,7 @@
 //   orvenna_tree check FILE [--json]
 //   orvenna_tree export FILE OUT.obj [--season blossom|green]
 //   orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green]
+//   orvenna_tree help [COMMAND]   (or --help, -h; COMMAND --help)
 //
 // Every command also takes --data DIR, the demo's data folder (models, textures,
 // shaders); by default the current directory if it is one, else the data folder
@@ -33,16 +34,121 @@ using namespace orv::treetool;
 
 constexpr int kUsageStatus = 2;
 
+constexpr const char* kUsage =
+    "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
+    "       orvenna_tree export FILE OUT.obj [--season blossom|green] [--data DIR]\n"
+    "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
+    "       orvenna_tree help [check|export|preview]\n";
+
+constexpr const char* kDataOption =
+    "  --data DIR       the demo's data folder, for its models, textures and shaders\n"
+    "                   (default: the current folder if it holds the demo's models,\n"
+    "                   else the data folder of the source tree it was built from)\n"
+    "  -h, --help       this help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Checks, measures, exports and previews a tree configuration file (the demo's\n"
+    "treeconfig.txt) with the demo's own readers, rewriting and turtle.\n"
+    "\n"
+    "Commands (orvenna_tree help COMMAND, or COMMAND --help, tells more):\n"
+    "  check FILE           the file's problems and the tree's measures\n"
+    "  export FILE OUT.obj  the grown tree as an OBJ model with its materials\n"
+    "  preview FILE OUT.png a picture of the tree as the demo draws it (needs a display)\n"
+    "\n"
+    "Options:\n"
+    "  --json           check: the report as JSON (default: text)\n"
+    "  --season SEASON  export, preview: blossom or green leaves (default blossom)\n"
+    "  --size WxH       preview: the picture's size, each 1 to 8192 (default 800x800)\n";
+
+constexpr const char* kExamples =
+    "\n"
+    "Examples:\n"
+    "  orvenna_tree check data/treeconfig.txt\n"
+    "  orvenna_tree export data/treeconfig.txt out/tree.obj --season green\n"
+    "  orvenna_tree preview data/treeconfig.txt out/tree.png --size 1024x1024\n"
+    "\n"
+    "Exit status: 0 done; 1 check found problems (warnings); 2 bad usage, a tree\n"
+    "file that cannot be read, or an output that cannot be written or drawn.\n";
+
+constexpr const char* kCheckHelp =
+    "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
+    "\n"
+    "Reads FILE as the demo does and reports every problem with a line number\n"
+    "(unknown or repeated keys, bad values, rules the demo ignores), then grows the\n"
+    "tree and reports its measures: the string's length at each step, segments,\n"
+    "leaves, bounds, buffer sizes, the deepest nesting. Writes nothing.\n"
+    "\n"
+    "Options:\n"
+    "  --json           the report as one JSON object (default: text)\n";
+
+constexpr const char* kCheckExamples =
+    "\n"
+    "Examples:\n"
+    "  orvenna_tree check data/treeconfig.txt\n"
+    "  orvenna_tree check my_tree.txt --json --data data\n"
+    "\n"
+    "Exit status: 0 no problems; 1 problems (warnings); 2 bad usage or a file that\n"
+    "cannot be read.\n";
+
+constexpr const char* kExportHelp =
+    "usage: orvenna_tree export FILE OUT.obj [--season blossom|green] [--data DIR]\n"
+    "\n"
+    "Grows the tree of FILE and writes it as an OBJ model, overwriting OUT.obj,\n"
+    "OUT.mtl (its materials) and the bark and leaf textures beside them\n"
+    "(bark_small.jpg, and blossom.png or green_leaf_s.png, copied from the data\n"
+    "folder). The folder of OUT.obj must exist.\n"
+    "\n"
+    "Options:\n"
+    "  --season SEASON  blossom or green leaves (default blossom)\n";
+
+constexpr const char* kExportExamples =
+    "\n"
+    "Examples:\n"
+    "  orvenna_tree export data/treeconfig.txt out/tree.obj\n"
+    "  orvenna_tree export my_tree.txt out/green.obj --season green --data data\n"
+    "\n"
+    "Exit status: 0 written; 2 bad usage, a tree file that cannot be read or an\n"
+    "output that cannot be written.\n";
+
+constexpr const char* kPreviewHelp =
+    "usage: orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
+    "\n"
+    "Grows the tree of FILE and draws it with the demo's shaders on a hidden window,\n"
+    "framed whole, into OUT.png, overwriting it. Needs a display (DISPLAY).\n"
+    "\n"
+    "Options:\n"
+    "  --size WxH       the picture's size, each 1 to 8192 (default 800x800)\n"
+    "  --season SEASON  blossom or green leaves (default blossom)\n";
+
+constexpr const char* kPreviewExamples =
+    "\n"
+    "Examples:\n"
+    "  orvenna_tree preview data/treeconfig.txt out/tree.png\n"
+    "  orvenna_tree preview my_tree.txt out/green.png --size 1024x768 --season green\n"
+    "\n"
+    "Exit status: 0 written; 2 bad usage, a tree file that cannot be read, no GL\n"
+    "context, or a picture that cannot be written.\n";
+
 int usage(std::string_view problem) {
-    std::cerr << "orvenna_tree: " << problem << "\n"
-              << "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
-              << "       orvenna_tree export FILE OUT.obj [--season blossom|green] [--data DIR]\n"
-              << "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n";
+    std::cerr << "orvenna_tree: " << problem << "\n" << kUsage;
     return kUsageStatus;
 }
 
+// The help of one command, or of the whole tool for an empty command.
+int help(std::string_view command) {
+    if (command == "check") std::cout << kCheckHelp << kDataOption << kCheckExamples;
+    else if (command == "export") std::cout << kExportHelp << kDataOption << kExportExamples;
+    else if (command == "preview") std::cout << kPreviewHelp << kDataOption << kPreviewExamples;
+    else std::cout << kUsage << kHelp << kDataOption << kExamples;
+    return 0;
+}
+
+bool isCommand(std::string_view name) { return name == "check" || name == "export" || name == "preview"; }
+
 struct Options {
     std::string command;
+    bool help = false;  // the help of command, or of the tool when there is none
     std::vector<std::string> files;
     bool json = false;
     bool green = false;
@@ -65,8 +171,21 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
     }
     Options o;
     o.command = argv[1];
+    if (o.command == "--help" || o.command == "-h" || o.command == "help") {
+        o.help = true;
+        o.command = argc > 2 && o.command == "help" ? argv[2] : "";
+        if (!o.command.empty() && !isCommand(o.command)) {
+            problem = "no help on " + o.command + ": the commands are check, export and preview";
+            return std::nullopt;
+        }
+        return o;
+    }
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if ((arg == "--help" || arg == "-h") && isCommand(o.command)) {
+            o.help = true;
+            return o;
+        }
         const auto value = [&]() -> std::optional<std::string_view> {
             if (i + 1 >= argc) return std::nullopt;
             return std::string_view(argv[++i]);
@@ -106,7 +225,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         }
     }
     const std::size_t wanted = o.command == "check" ? 1 : 2;
-    if (o.command != "check" && o.command != "export" && o.command != "preview") {
+    if (!isCommand(o.command)) {
         problem = "unknown command " + o.command;
         return std::nullopt;
     }
@@ -240,6 +359,7 @@ int main(int argc, char** argv) {
     std::string problem;
     const auto options = parse(argc, argv, problem);
     if (!options) return usage(problem);
+    if (options->help) return help(options->command);
     if (options->command == "check") return check(*options);
     if (options->command == "export") return exportObj(*options);
     return preview(*options);
