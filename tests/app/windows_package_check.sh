@@ -45,6 +45,15 @@ for exe in "$folder"/*.exe; do
   check "$(basename "$exe") imports only system DLLs (others: ${others:-none})" test -n "$dlls" -a -z "$others"
 done
 
+# The programs that draw ask a laptop with two GPUs for the dedicated one: the
+# drivers look for these two exports.
+for exe in orvenna.exe orvenna_capture.exe orvenna_tree.exe; do
+  exports=$(x86_64-w64-mingw32-objdump -p "$folder/$exe" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
+  for symbol in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
+    check "$exe exports $symbol" grep -qw "$symbol" <<< "$exports"
+  done
+done
+
 # The libraries linked into them want their notices shipped with the binaries.
 for notice in "glew.txt:Redistributions in binary form must reproduce" "glfw.txt:Camilla" \
               "libpng.txt:PNG Reference Library License" "zlib.txt:Jean-loup Gailly" \
