@@ -1,20 +1,48 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, and only
 # those that are missing. Safe to run again; never asks a question.
-# Usage: install-deps.sh [--with-screenshots] [--record] [--tests]
-#   --with-screenshots  ImageMagick, for the headless run's screenshots
-#   --record            ffmpeg, which encodes the recordings
-#   --tests             also what the tests need: ccache (the compiler cache
-#                       kept between runs), ImageMagick, ffmpeg (the
-#                       recording tests), glslang-tools (the shader check),
-#                       libc++ (the strict C++ check), Node.js and npm (the
-#                       workflow check),
-#                       Mesa's Vulkan drivers and glxinfo (the GL tests' second
-#                       run, on zink over lavapipe: scripts/zink.sh),
-#                       and for the Windows cross build mingw-w64, wine and the
-#                       deb-src entries that let apt-get fetch Debian's source
-#                       packages
+# --help lists the options.
 set -euo pipefail
+
+usage="usage: scripts/install-deps.sh [--with-screenshots] [--record] [--showcase] [--tests]"
+help() {
+  cat <<EOF
+$usage
+
+Installs the Debian packages that building and running the demo and its tools
+need, and those only where they are missing, with apt-get (through sudo when
+not root; never asking a question when there is no terminal). Safe to run again.
+Without an option, the build's packages alone.
+
+Options:
+  --with-screenshots  also ImageMagick, for the headless run's screenshots
+  --record            also ffmpeg, which encodes the recordings
+  --showcase          also what scripts/make_showcase.sh uses: img2webp (webp),
+                      ImageMagick, ffmpeg and the DejaVu fonts
+  --tests             also what the tests need: ccache (the compiler cache kept
+                      between runs), ImageMagick, ffmpeg and webp (the recording
+                      tests), glslang-tools (the shader check), libc++ (the
+                      strict C++ check), Python 3, Node.js and npm (the workflow
+                      check), Mesa's Vulkan drivers and glxinfo (the GL tests'
+                      second run, on zink over lavapipe: scripts/zink.sh), and
+                      for the Windows cross build mingw-w64, wine and the
+                      deb-src entries that let apt-get fetch Debian's source
+                      packages
+  -h, --help          this help
+
+Examples:
+  scripts/install-deps.sh
+  scripts/install-deps.sh --record
+  scripts/install-deps.sh --tests --showcase
+
+Exit status: 0 all installed; 1 not root and no sudo; 2 bad usage; apt-get's
+status when it fails.
+EOF
+}
+# Before anything else: the help installs nothing.
+for arg in "$@"; do
+  case "$arg" in -h|--help) help; exit 0 ;; esac
+done
 
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
@@ -27,13 +55,14 @@ for arg in "$@"; do
   case "$arg" in
     --with-screenshots) packages+=(imagemagick) ;;
     --record) packages+=(ffmpeg) ;;
+    --showcase) packages+=(webp imagemagick ffmpeg fonts-dejavu-core) ;;
     --tests) packages+=(ccache imagemagick ffmpeg webp glslang-tools mesa-vulkan-drivers mesa-utils g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest
                         libc++-14-dev libc++abi-14-dev python3 nodejs)
              # Debian's npm only where there is none: a Node.js built elsewhere carries its
              # own npm and conflicts with Debian's package.
              command -v npm >/dev/null || packages+=(npm)
              windows=1 ;;
-    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; echo "$usage" >&2; exit 2 ;;
   esac
 done
 

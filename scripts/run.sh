@@ -1,9 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in Release and runs the demo in its data folder.
+# Installs what is missing, builds the demo and its two tools in Release and runs
+# the demo in its data folder.
 # With a display: the full-screen window, until Escape.
 # Without one: the whole timeline on a virtual display, with screenshots saved
 # along the way, then Escape; the console output is shown as it comes.
 set -euo pipefail
+
+usage="usage: scripts/run.sh"
+case "${1:-}" in
+  "") ;;
+  -h|--help)
+    cat <<EOF
+$usage
+
+Installs the Debian packages that are missing (scripts/install-deps.sh
+--with-screenshots), builds in Release in build/ the demo (build/orvenna), the
+capture tool (build/tools/orvenna_capture) and the tree tool
+(build/tools/tree/orvenna_tree), and runs the demo in data/:
+  with a display (DISPLAY set), full-screen, until Escape;
+  without one, on a virtual display for the whole timeline, saving screenshots
+  at its moments into out/screenshots-DATE-TIME/, then Escape.
+
+Options (the demo itself takes none):
+  -h, --help   this help
+
+Examples:
+  scripts/run.sh
+  DISPLAY= scripts/run.sh      # the headless run with screenshots, on a desktop too
+
+Exit status: the demo's (0 after Escape, 1 when it cannot start); 2 bad usage;
+a failed install or build stops it with that step's status.
+EOF
+    exit 0 ;;
+  *) echo "run.sh: unknown argument $1" >&2; echo "$usage   (--help for more)" >&2; exit 2 ;;
+esac
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
@@ -11,7 +42,8 @@ bash scripts/install-deps.sh --with-screenshots
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$jobs" --target orvenna
+# The programs the documentation names; the tests are built by the test command.
+cmake --build build -j "$jobs" --target orvenna orvenna_capture orvenna_tree
 
 # Start-up allocates and zeroes some 100 MB, most of it the fireworks' particle
 # buffers. Where the first touch of fresh memory is slow (virtual machines
