@@ -13,10 +13,12 @@
 #include "app/window.h"
 #include "camera/demo_sequence.h"
 #include "config/config.h"
+#include "platform/console_mode.h"
 #include "sound/audio_player.h"
 
 int main() {
     using namespace orv;
+    const ConsoleSelectionOff consoleSelectionOff;  // a click into the console must not stop the frames
     // The configuration has been read during static initialisation.
     windowState.width = config.width;
     windowState.height = config.height;
