@@ -1,28 +1,71 @@
 #!/usr/bin/env bash
 # Makes the pictures and the sound the README opens with, from the capture
-# tool: the animated preview of the minute (docs/media/preview.webp, a loop of
-# its highlights), the gallery of its moments from the scripted camera
-# (docs/media/moments/: 1280x720 frames and the small images that link to them)
-# and the minute's soundtrack (docs/media/soundtrack.mp3, with its spectrogram,
-# docs/media/soundtrack.png, the sections marked). Every frame and sample is the
-# demo's own, played as it runs when every frame takes exactly 1/fps, so the
-# same commit makes the same pictures and the same sound.
-# Usage: scripts/make_showcase.sh [--sound]   (--sound: the soundtrack and its spectrogram only)
-# Needs img2webp (Debian's webp), ImageMagick and ffmpeg, all installed by
-# scripts/install-deps.sh --tests; without a display it runs on a virtual one
-# with Mesa's software renderer.
+# tool: the animated preview of the minute (preview.webp, a loop of its
+# highlights), the gallery of its moments from the scripted camera (moments/:
+# 1280x720 frames and the small images that link to them) and the minute's
+# soundtrack (soundtrack.mp3, with its spectrogram, soundtrack.png, the sections
+# marked). Every frame and sample is the demo's own, played as it runs when
+# every frame takes exactly 1/fps, so the same commit makes the same pictures
+# and the same sound. They go to out/showcase/ unless --out says otherwise: the
+# README's are in docs/media/. --help tells more.
 set -euo pipefail
+
+usage="usage: scripts/make_showcase.sh [--sound] [--out DIR]"
+help() {
+  cat <<EOF
+$usage
+
+Makes the README's showcase with the capture tool: installs what is missing
+(scripts/install-deps.sh --showcase: img2webp, ImageMagick, ffmpeg, fonts),
+builds build/tools/orvenna_capture in Release and, on a virtual display with
+Mesa's software renderer when there is no display, writes into DIR, replacing
+what is there:
+  soundtrack.mp3        the minute's soundtrack
+  soundtrack.png        its spectrogram, the sections marked
+  moments/NNs.jpg       the gallery: 1280x720 stills at 5, 11, 14, 20, 27, 38,
+                        55 and 57 s, and NNs-small.jpg, 384x216, beside each
+  preview.webp          the animated preview: five highlights at 640x360, 20
+                        frames a second (at most 4 MiB)
+Some ten minutes; the same commit makes the same files.
+
+Options:
+  --sound      the soundtrack and its spectrogram only, in seconds (default:
+               everything)
+  --out DIR    where to write (default out/showcase), taken from the project's
+               root; --out docs/media replaces the README's committed files
+  -h, --help   this help
+
+Examples:
+  scripts/make_showcase.sh                   # into out/showcase/
+  scripts/make_showcase.sh --sound           # out/showcase/soundtrack.*
+  scripts/make_showcase.sh --out docs/media  # the README's, to commit
+
+Exit status: 0 made; 1 failed (a tool missing, a step failed, the preview over
+4 MiB); 2 bad usage. A failed install or build stops it with that step's status.
+EOF
+}
+
+# The command line is checked before anything is installed or built.
+sound_only=0
+out=out/showcase
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -h|--help) help; exit 0 ;;
+    --sound) sound_only=1; shift ;;
+    --out)
+      [ $# -ge 2 ] && [ -n "$2" ] || { echo "make_showcase.sh: --out takes a folder" >&2; echo "$usage" >&2; exit 2; }
+      out=$2; shift 2 ;;
+    *) echo "make_showcase.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+  esac
+done
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-sound_only=0
-case "${1:-}" in
-  "") ;;
-  --sound) sound_only=1 ;;
-  *) echo "usage: scripts/make_showcase.sh [--sound]" >&2; exit 2 ;;
-esac
+[[ "$out" == /* ]] || out="$root/$out"
 
+bash scripts/install-deps.sh --showcase
 for tool in img2webp convert ffmpeg; do
-  command -v "$tool" >/dev/null || { echo "make_showcase.sh: $tool is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "make_showcase.sh: $tool is needed (scripts/install-deps.sh --showcase)" >&2; exit 1; }
 done
 cmake --preset linux-release >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target orvenna_capture
@@ -35,10 +78,9 @@ if [ -z "${DISPLAY:-}" ]; then
   export MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460
 fi
 
-out="$root/docs/media"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out/moments"
+mkdir -p "$out"
 
 # The soundtrack: the whole flight's minute, as MP3 for a browser to play, and
 # its spectrogram (0 to 16 kHz, 64 s across 1024 pixels) under a strip naming
@@ -71,6 +113,7 @@ echo "Soundtrack: $out/soundtrack.mp3 ($(( $(stat -c %s "$out/soundtrack.mp3") /
 
 # The gallery: moment in seconds and what it shows (the README's captions).
 moments=(5 11 14 20 27 38 55 57)
+mkdir -p "$out/moments"
 for t in "${moments[@]}"; do
   name=$(printf '%02ds' "$t")
   (cd data && "$capture" --still "$t" --size 1280x720 --out "$work/$name.png" > /dev/null)
