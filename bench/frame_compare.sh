@@ -11,7 +11,41 @@
 # bench/baseline-<REF>.patch. Builds go to build-compare/. Needs a display (a
 # virtual one is started if there is none) and the build tools of the README.
 # --captures writes each build's last measured frame per moment as PNG.
+# --help tells more.
 set -euo pipefail
+
+usage='usage: bench/frame_compare.sh [REF] [--rounds R] [--frames N] [--moments "T..."] [--captures DIR]'
+help() {
+  cat <<EOF
+$usage
+
+Measures this checkout's bench_frame against REF's, in turn on this machine,
+and prints per moment and pass the median wall time and fragment count of
+each and their ratio (after / before), then the start-up's medians. Builds go
+to build/ (this checkout, with the benchmarks) and build-compare/REF/; a REF
+older than bench_frame gets it from bench/baseline-REF.patch. Needs a display
+(a virtual one is started when there is none) and the build tools.
+
+Options:
+  REF              the commit to compare with (default 49563de, the demo
+                   before its frame cost was worked on)
+  --rounds R       runs of each build per moment, alternating which goes first
+                   (default 3)
+  --frames N       frames measured per run (default 4)
+  --moments "T..." the moments, in seconds of the timeline (default "10 22 45 57")
+  --captures DIR   also write each build's last measured frame per moment as
+                   DIR/before-tT.png and DIR/after-tT.png, DIR taken from the
+                   current folder (default: none)
+  -h, --help       this help
+
+Examples:
+  bench/frame_compare.sh
+  bench/frame_compare.sh HEAD~1 --rounds 5 --moments "45 57"
+  bench/frame_compare.sh --captures out/frames
+
+Exit status: 0 compared; 1 a build or a run failed; 2 bad usage or no such REF.
+EOF
+}
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 ref=49563de
@@ -19,18 +53,27 @@ rounds=3
 frames=4
 moments="10 22 45 57"
 captures=""
+bad_usage() { echo "frame_compare: $1" >&2; echo "$usage" >&2; exit 2; }
 while [[ $# -gt 0 ]]; do
     case "$1" in
-        --rounds) rounds=$2; shift 2 ;;
-        --frames) frames=$2; shift 2 ;;
-        --moments) moments=$2; shift 2 ;;
-        --captures) captures=$2; shift 2 ;;
-        -*) echo "frame_compare: unknown option $1" >&2; exit 2 ;;
+        -h|--help) help; exit 0 ;;
+        --rounds|--frames|--moments|--captures)
+            [[ $# -ge 2 ]] || bad_usage "missing value after $1"
+            case "$1" in
+                --rounds) rounds=$2 ;;
+                --frames) frames=$2 ;;
+                --moments) moments=$2 ;;
+                --captures) captures=$2 ;;
+            esac
+            shift 2 ;;
+        -*) bad_usage "unknown option $1" ;;
         *) ref=$1; shift ;;
     esac
 done
 
-short=$(git -C "$root" rev-parse --short=7 "$ref^{commit}")
+short=$(git -C "$root" rev-parse --short=7 "$ref^{commit}" 2>/dev/null) || bad_usage "no commit $ref"
+# The runs happen in each build's data folder: a relative path is made absolute.
+[[ -z "$captures" || "$captures" == /* ]] || captures="$PWD/$captures"
 work="$root/build-compare/$short"
 
 echo "== this checkout"

@@ -18,17 +18,53 @@
 # build): those files are not parsed with libstdc++ again, only with libc++.
 # Usage: check_strict_cxx.sh [JOBS] [--compiled BUILD_DIR]... On a fault: the
 # file, the standard library, clang's messages; exit status 1. Exit status 2
-# when a tool is missing.
+# when a tool is missing. --help tells more.
 set -euo pipefail
+
+usage="usage: scripts/check_strict_cxx.sh [JOBS] [--compiled BUILD_DIR]..."
+help() {
+  cat <<EOF
+$usage
+
+Parses every C++ translation unit of every target (demo, tools, tests,
+benchmarks, fuzz targets) with clang++ -std=c++20 -pedantic-errors, once with
+libstdc++ and once with libc++, syntax only, from the compile database of a
+configure-only build in build-strict/. A parse whose files, flags, compiler
+and this script are unchanged since it passed is not repeated (its record is
+in the test command's cache, scripts/cache.sh). Needs clang and libc++
+(scripts/install-deps.sh --tests installs them); installs nothing.
+
+Options:
+  JOBS                  parses at once (default: the number of cores)
+  --compiled BUILD_DIR  a build folder (from the project's root) that compiled
+                        its files with clang++ -std=c++20 -pedantic-errors,
+                        libstdc++ and assertions on (the sanitizer build): its
+                        files get the libc++ parse only (default: none; may be
+                        given more than once)
+  -h, --help            this help
+
+Examples:
+  scripts/check_strict_cxx.sh
+  scripts/check_strict_cxx.sh 2 --compiled build-sanitize
+
+Exit status: 0 every parse passes; 1 a parse fails (the file, the standard
+library and clang's messages are printed); 2 bad usage or a tool missing.
+EOF
+}
+bad_usage() { echo "check_strict_cxx.sh: $1" >&2; echo "$usage" >&2; exit 2; }
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 compiled=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --compiled) compiled+=("$(cd "$2" && pwd)/compile_commands.json"); shift 2 ;;
-    [0-9]*) jobs=$1; shift ;;
-    *) echo "check_strict_cxx.sh: unknown argument $1" >&2; exit 2 ;;
+    -h|--help) help; exit 0 ;;
+    --compiled)
+      [ $# -ge 2 ] && [ -d "$2" ] || bad_usage "--compiled takes a build folder"
+      compiled+=("$(cd "$2" && pwd)/compile_commands.json"); shift 2 ;;
+    [1-9]|[1-9][0-9]|[1-9][0-9][0-9]) jobs=$1; shift ;;
+    *) bad_usage "unknown argument $1" ;;
   esac
 done
 

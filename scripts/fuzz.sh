@@ -1,8 +1,39 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of
 # seconds (default 5) over its seed corpus, as many at once as there are cores
-# (each target runs on one).
+# (each target runs on one). --help tells more.
 set -euo pipefail
+
+usage="usage: scripts/fuzz.sh [SECONDS]"
+case "${1:-}" in
+  -h|--help)
+    cat <<EOF
+$usage
+
+Builds the fuzz targets (libFuzzer, with clang) in build-fuzz/ and runs each
+for SECONDS (default 5) on a copy of its seed corpus in fuzz/corpus/NAME/, as
+many at once as there are cores. The last lines of each run go to
+build-fuzz/fuzz_NAME.log and are printed; an input that crashes a target is
+left where libFuzzer writes it (crash-*, in the project's root). Needs clang;
+installs nothing (scripts/install-deps.sh --tests installs it).
+
+Options:
+  SECONDS      each target's time, a whole number from 1 (default 5)
+  -h, --help   this help
+
+Examples:
+  scripts/fuzz.sh
+  scripts/fuzz.sh 600
+
+Exit status: 0 no target failed; 1 a target found a fault; 2 bad usage; the
+build's status when it fails.
+EOF
+    exit 0 ;;
+esac
+if [ $# -gt 1 ] || ! [[ "${1:-5}" =~ ^[0-9]+$ ]] || [ "${1:-5}" -eq 0 ]; then
+  case "$1" in -?*) echo "fuzz.sh: unknown option $1" >&2 ;; *) echo "fuzz.sh: not a number of seconds: $*" >&2 ;; esac
+  echo "$usage" >&2; exit 2
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${1:-5}
