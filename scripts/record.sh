@@ -85,7 +85,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh --record
-cmake --preset linux-release >/dev/null
+# A build folder that exists keeps its settings; building it reconfigures what changed.
+[ -f build/CMakeCache.txt ] || cmake --preset linux-release >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target orvenna_capture
 
 # The tool runs in data/: output paths, taken from the root, are made absolute.
