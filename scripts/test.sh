@@ -6,7 +6,9 @@
 # standard libraries) and runs every test (unit, GL, black-box) there; builds
 # in Release (GCC) and runs its GL and black-box tests on a second GL driver
 # (zink); cross-builds for 64-bit Windows and runs every test and the packaged
-# programs under wine; last, runs the Release build's tests. The GL tests run on a virtual display of their own.
+# programs under wine; runs every command the README and docs/ show; last,
+# runs the Release build's tests. The GL tests run on a virtual display of
+# their own.
 #
 # What does not depend on this clone's sources (the Windows libraries, the
 # wine prefix, the npm tools, the compiler cache, the strict parses) is kept
@@ -115,6 +117,10 @@ ctest --preset windows-cross -j "$jobs"
 cpack --preset windows-cross >/dev/null
 bash tests/app/windows_package_check.sh build-windows/orvenna-*-win64.zip \
   build/tools/orvenna_capture data scripts/wine.sh
+
+# Every command the README and docs/ show, as a reader would paste it.
+stage "Documentation's commands"
+bash scripts/check_docs.sh --build build
 
 # Last, so that CTest's summary of the Release tests closes the output.
 stage "Release tests"
