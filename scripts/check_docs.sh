@@ -23,7 +23,8 @@
 #   the root of a workspace: a copy of the repository's tracked files, with
 #   build/ (and any build-* folder a block names) linked to the clone's own, so
 #   nothing is rebuilt; a cmake configure run there (-S . or --preset) is given
-#   the clone's sources, from which the linked folders were configured. The
+#   the clone's sources, from which the linked folders were configured (so a
+#   preset's folder is the clone's one, even with --build DIR). The
 #   blocks of one page share one workspace, in order, as a later block may use
 #   what an earlier one made; each starts at its root. A new copy is made for
 #   each page (a fraction of a second).
