@@ -25,9 +25,10 @@ Options:
                       strict C++ check), Python 3, Node.js and npm (the workflow
                       check), Mesa's Vulkan drivers and glxinfo (the GL tests'
                       second run, on zink over lavapipe: scripts/zink.sh), and
-                      for the Windows cross build mingw-w64, wine and the
+                      for the Windows cross build mingw-w64, wine, the
                       deb-src entries that let apt-get fetch Debian's source
-                      packages
+                      packages and the locale de_DE.ISO-8859-1 (locales), in
+                      which the programs' Unicode test runs wine
   -h, --help          this help
 
 Examples:
@@ -56,7 +57,7 @@ for arg in "$@"; do
     --with-screenshots) packages+=(imagemagick) ;;
     --record) packages+=(ffmpeg) ;;
     --showcase) packages+=(webp imagemagick ffmpeg fonts-dejavu-core) ;;
-    --tests) packages+=(ccache imagemagick ffmpeg webp glslang-tools mesa-vulkan-drivers mesa-utils g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest
+    --tests) packages+=(ccache locales imagemagick ffmpeg webp glslang-tools mesa-vulkan-drivers mesa-utils g++-mingw-w64-x86-64-posix wine64 dpkg-dev googletest
                         libc++-14-dev libc++abi-14-dev python3 nodejs)
              # Debian's npm only where there is none: a Node.js built elsewhere carries its
              # own npm and conflicts with Debian's package.
@@ -114,8 +115,15 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  [ "$updated" -eq 1 ] || as_root apt-get update -qq </dev/null
+  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
 
-echo "Installing: ${missing[*]}"
-[ "$updated" -eq 1 ] || as_root apt-get update -qq </dev/null
-as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+# The Windows programs' Unicode test runs wine in a Latin-1 locale, where the
+# ANSI code page is 1252.
+if [ "$windows" -eq 1 ] && ! locale -a 2>/dev/null | grep -qx 'de_DE.iso88591'; then
+  echo "Generating the locale de_DE.ISO-8859-1"
+  as_root localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1
+fi

@@ -7,6 +7,7 @@
 
 #include "app/frame_capture.h"
 #include "app/video_encoder.h"
+#include "platform/utf8_system.h"
 
 namespace orv {
 
@@ -21,8 +22,8 @@ public:
 
     bool create() {
         std::error_code error;
-        fs::remove_all(partial_, error);  // left by an earlier run that was cut short
-        fs::create_directory(partial_, error);
+        fs::remove_all(pathFromUtf8(partial_), error);  // left by an earlier run that was cut short
+        fs::create_directory(pathFromUtf8(partial_), error);
         if (error) {
             std::cerr << "Cannot make the folder " << partial_ << ": " << error.message() << '\n';
             return false;
@@ -33,13 +34,14 @@ public:
     bool write(const std::uint8_t* rows) override {
         char name[32];
         std::snprintf(name, sizeof name, kFramePattern, next_++);
-        return writePng(imageFromGlRows(rows, width_, height_), (fs::path(partial_) / name).string());
+        return writePng(imageFromGlRows(rows, width_, height_), utf8FromPath(pathFromUtf8(partial_) / name));
     }
 
     bool finish() override {
         std::error_code error;
-        if (fs::exists(folder_, error)) fs::remove(folder_, error);  // empty: checked at the start
-        fs::rename(partial_, folder_, error);
+        const fs::path folder = pathFromUtf8(folder_);
+        if (fs::exists(folder, error)) fs::remove(folder, error);  // empty: checked at the start
+        fs::rename(pathFromUtf8(partial_), folder, error);
         if (error) {
             std::cerr << "Could not rename " << partial_ << " to " << folder_ << ": " << error.message() << '\n';
             return false;
@@ -49,7 +51,7 @@ public:
 
     void abandon() override {
         std::error_code ignored;
-        fs::remove_all(partial_, ignored);
+        fs::remove_all(pathFromUtf8(partial_), ignored);
     }
 
 private:
@@ -63,11 +65,11 @@ private:
 }  // namespace
 
 std::unique_ptr<FrameSink> openPngFrames(const std::string& folderName, int width, int height) {
-    fs::path path(folderName);
+    fs::path path = pathFromUtf8(folderName);
     if (!path.has_filename()) path = path.parent_path();  // "frames/" names the folder "frames"
-    const std::string folder = path.string();
+    const std::string folder = utf8FromPath(path);
     std::error_code error;
-    if (fs::exists(folder, error) && !(fs::is_directory(folder, error) && fs::is_empty(folder, error))) {
+    if (fs::exists(path, error) && !(fs::is_directory(path, error) && fs::is_empty(path, error))) {
         std::cerr << "Will not write frames into " << folder << ": it exists and is not an empty folder\n";
         return nullptr;
     }

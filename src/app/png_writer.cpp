@@ -12,14 +12,40 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <cstdio>
 #include <iostream>
 
 #include "app/frame_capture.h"
+#include "platform/utf8_system.h"
 
 namespace orv {
 
+namespace {
+
+struct PngOutput {
+    std::FILE* file;
+    bool ok;
+};
+
+void putPngBytes(void* context, void* data, int size) {
+    auto& output = *static_cast<PngOutput*>(context);
+    const auto count = static_cast<std::size_t>(size);
+    output.ok = output.ok && std::fwrite(data, 1, count, output.file) == count;
+}
+
+}  // namespace
+
 bool writePng(const Image& image, const std::string& path) {
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    // Encoded through a callback into a file opened here: the encoder's own
+    // opening reads the name in the ANSI code page on Windows.
+    PngOutput output{openFile(path, "wb"), true};
+    if (output.file != nullptr) {
+        output.ok = stbi_write_png_to_func(putPngBytes, &output, image.width, image.height, 4, image.rgba.data(),
+                                           image.width * 4) != 0 &&
+                    output.ok;
+        output.ok = std::fclose(output.file) == 0 && output.ok;
+    }
+    if (output.file == nullptr || !output.ok) {
         std::cerr << "Could not write PNG file: " << path << '\n';
         return false;
     }

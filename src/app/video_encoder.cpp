@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/child_process.h"
+#include "platform/utf8_system.h"
 
 namespace orv {
 
@@ -41,7 +42,7 @@ public:
             return false;
         }
         std::error_code error;
-        std::filesystem::rename(partial_, settings_.path, error);
+        std::filesystem::rename(pathFromUtf8(partial_), pathFromUtf8(settings_.path), error);
         if (error) {
             std::cerr << "Could not rename " << partial_ << " to " << settings_.path << ": " << error.message() << '\n';
             return false;
@@ -52,7 +53,7 @@ public:
     void abandon() override {
         encoder_.finish();
         std::error_code ignored;
-        std::filesystem::remove(partial_, ignored);
+        std::filesystem::remove(pathFromUtf8(partial_), ignored);
     }
 
 private:
@@ -83,7 +84,7 @@ std::vector<std::string> encoderArguments(const VideoSettings& settings, const s
 std::unique_ptr<FrameSink> openVideoEncoder(const VideoSettings& settings, const std::string& ffmpegPath) {
     const std::string partial = partialName(settings.path);
     // Tried here, so that a bad path is reported as such and not as an encoder failure.
-    std::FILE* probe = std::fopen(partial.c_str(), "wb");
+    std::FILE* probe = openFile(partial, "wb");
     if (probe == nullptr) {
         std::cerr << "Cannot write " << settings.path << ": " << std::generic_category().message(errno) << '\n';
         return nullptr;

@@ -1,9 +1,11 @@
 #include "platform/text_file.h"
 
+#include "platform/utf8_system.h"
+
 namespace orv {
 
 bool openTextFile(std::ifstream& in, const std::string& path) {
-    in.open(path);
+    in.open(pathFromUtf8(path));
     if (!in.is_open()) return false;
     in.peek();
     if (in.bad()) return false;

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/utf8_system.h"
+
 namespace orv {
 
 namespace {
@@ -157,7 +159,7 @@ DecodedImage decodeImage(const std::uint8_t* data, std::size_t size, int channel
 }
 
 DecodedImage loadImageFile(const std::string& path, int channels) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathFromUtf8(path), std::ios::binary);
     if (!in.is_open()) return failure("not found or not readable");
     std::vector<std::uint8_t> bytes;
     char chunk[65536];

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/text_file.h"
+#include "platform/utf8_system.h"
 
 namespace orv {
 
@@ -27,7 +28,7 @@ struct FileCloser {
 
 std::string readFileContents(const char* path) {
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
     if (!file) throwForPath(path);
 
     // Read in chunks rather than trusting a size from seeking: a directory opens

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/utf8_system.h"
 #include "sound/dsp.h"
 
 namespace orv::sound {
@@ -49,7 +50,7 @@ bool writeWav(const std::string& path, std::span<const std::int16_t> interleaved
     body.reserve(static_cast<std::size_t>(dataBytes));
     for (const std::int16_t sample : interleaved) put16(body, static_cast<std::uint16_t>(sample));
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     if (!file) {
         error = std::strerror(errno);
         return false;

@@ -9,9 +9,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/random15.h"
 #include "platform/text_file.h"
+#include "platform/utf8_system.h"
 #include "platform/wall_clock.h"
 
 namespace orv {
@@ -65,11 +67,49 @@ TEST(TextFile, AUtf8ByteOrderMarkAtTheStartIsSkipped) {
     for (const Case& c : cases) {
         std::ofstream(path, std::ios::binary) << c.bytes;
         std::ifstream in;
-        ASSERT_TRUE(openTextFile(in, path.string()));
+        ASSERT_TRUE(openTextFile(in, utf8FromPath(path)));
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         EXPECT_EQ(text, c.text);
     }
     std::filesystem::remove(path);
+}
+
+// On Windows a name outside the ANSI code page survives only the conversions
+// through UTF-16; elsewhere the names are bytes and these hold trivially.
+TEST(Utf8Names, ConvertToPathsAndBack) {
+    for (const std::string name :
+         {"frame.png", "Grüße-frames", "Тест/кадр.png", "木の葉.txt", "emoji \xF0\x9F\x8C\xB3"}) {
+        // The path holds the very characters, not only bytes that convert back.
+        const std::u8string characters = pathFromUtf8(name).generic_u8string();
+        EXPECT_EQ(std::string(characters.begin(), characters.end()), name);
+        EXPECT_EQ(utf8FromPath(pathFromUtf8(name)), name);
+    }
+}
+
+TEST(Utf8Names, AFileMadeUnderAUtf8NameIsListedAndReadUnderIt) {
+    const std::string name = "Grüße Тест.txt";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvenna_utf8_names_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = utf8FromPath(folder / pathFromUtf8(name));
+
+    std::FILE* file = openFile(path, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("x=1\n", file);
+    std::fclose(file);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(utf8FromPath(entry.path().filename()));
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    std::ifstream in;
+    ASSERT_TRUE(openTextFile(in, path));
+    std::string line;
+    EXPECT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "x=1");
+    in.close();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

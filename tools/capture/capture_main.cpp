@@ -44,6 +44,7 @@
 #include "config/config.h"
 #include "record_span.h"
 #include "soundtrack_file.h"
+#include "platform/utf8_system.h"
 #include "render/gl_debug.h"
 
 namespace {
@@ -102,8 +103,10 @@ int captureStill(const CaptureOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Utf8Console console;
+    Utf8Arguments arguments(argc, argv);
     std::string problem;
-    const auto options = parseCaptureOptions(argc, argv, problem);
+    const auto options = parseCaptureOptions(arguments.argc(), arguments.argv(), problem);
     if (!options) {
         std::cerr << "orvenna_capture: " << problem << '\n' << kCaptureUsage;
         return 2;

@@ -17,6 +17,7 @@
 #include "platform/child_process.h"
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
+#include "platform/utf8_system.h"
 #include "progress.h"
 #include "soundtrack_file.h"
 
@@ -29,9 +30,11 @@ constexpr int kFramesInstead = 3;
 constexpr int kInterrupted = 130;
 
 std::string framesBeside(const std::string& video) {
-    std::filesystem::path path(video);
-    path.replace_filename(path.stem().string() + "-frames");
-    return path.string();
+    std::filesystem::path path = orv::pathFromUtf8(video);
+    std::filesystem::path frames = path.stem();
+    frames += "-frames";
+    path.replace_filename(frames);
+    return orv::utf8FromPath(path);
 }
 
 constexpr const char* kSoundtrackName = "soundtrack.wav";
@@ -41,7 +44,7 @@ constexpr const char* kSoundtrackName = "soundtrack.wav";
 SpanRecorder::~SpanRecorder() {
     if (!soundtrack_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove(soundtrack_, ignored);
+        std::filesystem::remove(orv::pathFromUtf8(soundtrack_), ignored);
     }
 }
 
@@ -143,7 +146,7 @@ int SpanRecorder::run() {
     }
     if (!framesFolder_.empty()) {
         std::cout << "Saved " << frames_ << " frames in " << framesFolder_ << '\n';
-        const std::string sound = (std::filesystem::path(framesFolder_) / kSoundtrackName).string();
+        const std::string sound = orv::utf8FromPath(orv::pathFromUtf8(framesFolder_) / kSoundtrackName);
         const std::string problem = writeSoundtrackFile(sound, spanStart(), spanEnd(), options_.fps);
         const bool withSound = problem.empty();
         if (withSound) std::cout << "Saved their soundtrack as " << sound << '\n';
@@ -157,8 +160,8 @@ int SpanRecorder::run() {
 
 void SpanRecorder::printJoinCommand(bool withSound) const {
     using orv::shellQuoted;
-    const std::string input = (std::filesystem::path(framesFolder_) / orv::kFramePattern).string();
-    const std::string sound = (std::filesystem::path(framesFolder_) / kSoundtrackName).string();
+    const std::string input = orv::utf8FromPath(orv::pathFromUtf8(framesFolder_) / orv::kFramePattern);
+    const std::string sound = orv::utf8FromPath(orv::pathFromUtf8(framesFolder_) / kSoundtrackName);
     const std::string video = options_.video.value_or("recording.mp4");
     std::cout << "To join them into an MP4 (H.264, yuv420p):\n  ffmpeg -framerate " << options_.fps << " -i "
               << shellQuoted(input);

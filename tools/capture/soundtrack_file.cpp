@@ -5,6 +5,7 @@
 
 #include "app/soundtrack_render.h"
 #include "config/config.h"
+#include "platform/utf8_system.h"
 #include "sound/wav_file.h"
 
 std::string writeSoundtrackFile(const std::string& path, double from, double to, int fps) {
@@ -14,11 +15,11 @@ std::string writeSoundtrackFile(const std::string& path, double from, double to,
     std::string error;
     if (orv::sound::writeWav(partial, pcm, error)) {
         std::error_code renamed;
-        std::filesystem::rename(partial, path, renamed);
+        std::filesystem::rename(orv::pathFromUtf8(partial), orv::pathFromUtf8(path), renamed);
         if (!renamed) return {};
         error = renamed.message();
     }
     std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
+    std::filesystem::remove(orv::pathFromUtf8(partial), ignored);
     return "Cannot write " + path + ": " + error;
 }

@@ -23,6 +23,7 @@
 
 #include "obj_export.h"
 #include "platform/terminal.h"
+#include "platform/utf8_system.h"
 #include "tree_preview.h"
 #include "tree_report.h"
 #include "trees/tree_assets.h"
@@ -216,7 +217,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
                 problem = "--data takes a folder";
                 return std::nullopt;
             }
-            o.data = fs::path(*v);
+            o.data = orv::pathFromUtf8(*v);
         } else if (arg.size() > 1 && arg.front() == '-' && arg != "-") {
             problem = "unknown option " + std::string(arg);
             return std::nullopt;
@@ -246,7 +247,7 @@ fs::path dataFolder(const Options& o) {
     if (fs::exists(fs::path(orv::kBranchModelPath), ec)) return fs::current_path();
     // The source tree's folder serves a program run from its build; an
     // installed copy started elsewhere finds nothing there, and says so.
-    const fs::path built(ORVENNA_DATA_DIR);
+    const fs::path built = orv::pathFromUtf8(ORVENNA_DATA_DIR);
     if (!fs::exists(built / orv::kBranchModelPath, ec)) {
         std::cerr << "orvenna_tree: the demo's models are not in this folder: run it in the demo's folder or give "
                      "--data DIR\n";
@@ -254,7 +255,7 @@ fs::path dataFolder(const Options& o) {
     return built;
 }
 
-TreeModels readModels(const fs::path& data) { return readTreeModels(data.string()); }
+TreeModels readModels(const fs::path& data) { return readTreeModels(orv::utf8FromPath(data)); }
 
 int cannotRead(const std::string& path) {
     std::cerr << "orvenna_tree: cannot read the tree file " << path << '\n';
@@ -279,7 +280,7 @@ int exportObj(const Options& o) {
     if (!grown.readable) return cannotRead(o.files[0]);
     grown.system.current = std::string();  // the string is not needed any more
 
-    const fs::path objPath(o.files[1]);
+    const fs::path objPath = orv::pathFromUtf8(o.files[1]);
     const fs::path folder = objPath.parent_path().empty() ? fs::path(".") : objPath.parent_path();
     const fs::path mtlPath = fs::path(objPath).replace_extension(".mtl");
     const fs::path bark = fs::path(orv::kBarkTexturePath).filename();
@@ -288,7 +289,7 @@ int exportObj(const Options& o) {
     std::ofstream obj(objPath, std::ios::binary | std::ios::trunc);
     std::ofstream mtl(mtlPath, std::ios::binary | std::ios::trunc);
     if (!obj || !mtl) {
-        std::cerr << "orvenna_tree: cannot write " << (obj ? mtlPath : objPath).string() << '\n';
+        std::cerr << "orvenna_tree: cannot write " << orv::utf8FromPath(obj ? mtlPath : objPath) << '\n';
         return 2;
     }
     writeTreeMtl(mtl, bark.string(), leaf.string());
@@ -301,13 +302,13 @@ int exportObj(const Options& o) {
                   << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] "
                   << (total == 0 ? 100 : done * 100 / total) << "%" << std::flush;
     };
-    const ObjCounts counts = writeTreeObj(obj, mtlPath.filename().string(), models.branch, models.leaf,
+    const ObjCounts counts = writeTreeObj(obj, orv::utf8FromPath(mtlPath.filename()), models.branch, models.leaf,
                                           grown.branchMatrices, grown.leafMatrices, terminal ? bar : ExportProgress{});
     if (terminal) std::cout << '\n';
     obj.close();
     mtl.close();
     if (!obj || !mtl) {
-        std::cerr << "orvenna_tree: writing " << objPath.string() << " failed\n";
+        std::cerr << "orvenna_tree: writing " << orv::utf8FromPath(objPath) << " failed\n";
         return 2;
     }
 
@@ -317,15 +318,15 @@ int exportObj(const Options& o) {
                                              folder / leaf}}) {
         if (fs::exists(to, ec) && fs::equivalent(from, to, ec)) continue;
         if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
-            std::cerr << "orvenna_tree: cannot copy " << from.string() << " to " << to.string() << ": "
-                      << ec.message() << '\n';
+            std::cerr << "orvenna_tree: cannot copy " << orv::utf8FromPath(from) << " to " << orv::utf8FromPath(to)
+                      << ": " << ec.message() << '\n';
             return 2;
         }
     }
-    std::cout << "Wrote " << objPath.string() << ": " << grown.branchMatrices.size() << " segments, "
+    std::cout << "Wrote " << orv::utf8FromPath(objPath) << ": " << grown.branchMatrices.size() << " segments, "
               << grown.leafMatrices.size() << " leaves, " << counts.positions << " vertices, " << counts.faces
-              << " triangles; " << mtlPath.filename().string() << ", " << bark.string() << " and " << leaf.string()
-              << " beside it.\n";
+              << " triangles; " << orv::utf8FromPath(mtlPath.filename()) << ", " << bark.string() << " and "
+              << leaf.string() << " beside it.\n";
     return 0;
 }
 
@@ -340,12 +341,13 @@ int preview(const Options& o) {
     options.width = o.width;
     options.height = o.height;
     options.green = o.green;
-    options.out = fs::absolute(o.files[1]).string();
+    options.out = orv::utf8FromPath(fs::absolute(orv::pathFromUtf8(o.files[1])));
     // The demo opens its data by relative path, from its data folder.
     std::error_code ec;
     fs::current_path(data, ec);
     if (ec) {
-        std::cerr << "orvenna_tree: cannot enter the data folder " << data.string() << ": " << ec.message() << '\n';
+        std::cerr << "orvenna_tree: cannot enter the data folder " << orv::utf8FromPath(data) << ": " << ec.message()
+                  << '\n';
         return 2;
     }
     if (!renderPreview(grown, report.world, options, std::cerr)) return 2;
@@ -356,8 +358,10 @@ int preview(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const orv::Utf8Console console;
+    orv::Utf8Arguments arguments(argc, argv);
     std::string problem;
-    const auto options = parse(argc, argv, problem);
+    const auto options = parse(arguments.argc(), arguments.argv(), problem);
     if (!options) return usage(problem);
     if (options->help) return help(options->command);
     if (options->command == "check") return check(*options);

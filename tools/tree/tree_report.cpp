@@ -14,6 +14,7 @@
 
 #include "texture_square.h"
 #include "config/settings_text.h"
+#include "platform/utf8_system.h"
 #include "render/obj_parser.h"
 #include "trees/tree_assets.h"
 #include "trees/turtle.h"
@@ -519,7 +520,7 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
 namespace {
 
 MeshData readModel(const std::string& dataFolder, std::string_view relative) {
-    std::ifstream in(dataFolder + "/" + std::string(relative), std::ios::binary);
+    std::ifstream in(orv::pathFromUtf8(dataFolder + "/" + std::string(relative)), std::ios::binary);
     if (!in) return {};
     std::ostringstream ignored;  // the reader reports on its own; the mesh is all that counts here
     return parseObj(in, ignored);
