@@ -1,6 +1,8 @@
 // The one translation unit of the build that compiles the image encoder (PNG and
 // JPEG): every program that writes images links this library.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+// File names given to the encoder are UTF-8 on Windows too.
+#define STBIW_WINDOWS_UTF8
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"

@@ -9,13 +9,16 @@
 # also reads Unix arguments and file names as Latin-1 (so Grüße goes in and is
 # found on disk as Latin-1 bytes, and Cyrillic cannot be named at all), and
 # C.UTF-8 (wine's en-US), in which they are UTF-8, for the Cyrillic names.
-# Usage: windows_unicode_check.sh CAPTURE TREE DEMO DATA_DIR EMULATOR...
+# Usage: windows_unicode_check.sh CAPTURE TREE DEMO MODEL_GENERATOR TREE_TEXTURE_GENERATOR DATA_DIR
+#                                 EMULATOR...
 set -uo pipefail
 capture=$1
 tree=$2
 demo=$3
-data=$4
-emulator=("${@:5}")
+model_generator=$4
+texture_generator=$5
+data=$6
+emulator=("${@:7}")
 source "$(dirname "$0")/lib/demo_window.sh"
 export LC_ALL=C  # this script compares bytes
 latin1=de_DE.ISO-8859-1
@@ -86,6 +89,17 @@ run tree_preview C.UTF-8 "$trees" "$tree" preview ёлка.txt вид.png --size
 [ "$status" -eq 0 ] || fail "exit status $status: $err"
 expect_png "$trees/вид.png"
 grep -q '^Wrote .*\\Деревья\\вид\.png (64x64)$' <<< "$out" || fail "no 'Wrote ...\\Деревья\\вид.png' line in: $out"
+
+# Two asset generators write the committed files into Cyrillic folders.
+mkdir "$work/Модели" "$work/Текстуры"
+run model_generator C.UTF-8 "$work" "$model_generator" Модели
+[ "$status" -eq 0 ] || fail "exit status $status: $err"
+for f in tree.obj leaf.obj; do cmp -s "$work/Модели/$f" "$data/models/$f" || fail "Модели/$f is not data/models/$f"; done
+run texture_generator C.UTF-8 "$work" "$texture_generator" Текстуры
+[ "$status" -eq 0 ] || fail "exit status $status: $err"
+for f in bark_small.jpg blossom.png green_leaf_s.png; do
+  cmp -s "$work/Текстуры/$f" "$data/textures/$f" || fail "Текстуры/$f is not data/textures/$f"
+done
 
 # The demo in a Cyrillic folder, its tree from a file of a Cyrillic name named
 # by config.txt: the file opens (a tree file that does not says so).

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/generator_command_line.h"
+#include "platform/utf8_system.h"
 
 namespace {
 
@@ -152,7 +153,9 @@ void put32(std::vector<unsigned char>& out, unsigned v) {
 
 int main(int argc, char** argv) {
     int status = 0;
-    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    const orv::Utf8Console console;
+    orv::Utf8Arguments arguments(argc, argv);
+    const auto path = orv::gen::outputPath(arguments.argc(), arguments.argv(), kUsage, kHelp, status);
     if (!path) return status;
     const std::array<int, 4> sizes{256, 48, 32, 16};
     stbi_write_png_compression_level = 9;
@@ -186,7 +189,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& image : images) ico.insert(ico.end(), image.begin(), image.end());
 
-    std::ofstream out(*path, std::ios::binary);
+    std::ofstream out(orv::pathFromUtf8(*path), std::ios::binary);
     out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
     if (!out) {
         std::fprintf(stderr, "Could not write %s\n", path->c_str());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/generator_command_line.h"
+#include "platform/utf8_system.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string number(double v) {
 }
 
 bool write(const std::string& path, const char* comment, const Obj& obj) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = orv::openFile(path, "wb");
     if (!file) return false;
     std::string text = std::string("# ") + comment + "\n";
     for (const V3& p : obj.positions) text += "v " + number(p.x) + ' ' + number(p.y) + ' ' + number(p.z) + '\n';
@@ -183,15 +184,17 @@ Obj leaf() {
 
 int main(int argc, char** argv) {
     int status = 0;
-    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    const orv::Utf8Console console;
+    orv::Utf8Arguments arguments(argc, argv);
+    const auto path = orv::gen::outputPath(arguments.argc(), arguments.argv(), kUsage, kHelp, status);
     if (!path) return status;
-    const std::filesystem::path folder = *path;
-    const bool ok = write((folder / "tree.obj").string(), "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
+    const std::filesystem::path folder = orv::pathFromUtf8(*path);
+    const bool ok = write(orv::utf8FromPath(folder / "tree.obj"), "Orvenna branch segment: cylinder along +y, length 2, radius 0.5, domed top",
                           branchSegment()) &&
-                    write((folder / "leaf.obj").string(), "Orvenna leaf: triangle on its stem at the origin, along +y, around what the leaf textures draw",
+                    write(orv::utf8FromPath(folder / "leaf.obj"), "Orvenna leaf: triangle on its stem at the origin, along +y, around what the leaf textures draw",
                           leaf());
     if (!ok) {
-        std::fprintf(stderr, "Could not write the models into %s\n", folder.string().c_str());
+        std::fprintf(stderr, "Could not write the models into %s\n", orv::utf8FromPath(folder).c_str());
         return 1;
     }
     return 0;

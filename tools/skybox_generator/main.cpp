@@ -18,6 +18,7 @@
 
 #include "common/generator_command_line.h"
 #include "effects/sky_faces.h"
+#include "platform/utf8_system.h"
 #include "sky_colours.h"
 
 namespace {
@@ -72,8 +73,8 @@ bool writeFaces(const std::string& folder, std::string_view prefix, int size, Sk
             }
         }
         // The file name is the face's path with the demo's folder swapped for ours.
-        const std::string name =
-            (std::filesystem::path(folder) / std::filesystem::path(orv::skyFacePath(prefix, face)).filename()).string();
+        const std::filesystem::path file = std::filesystem::path(orv::skyFacePath(prefix, face)).filename();
+        const std::string name = orv::utf8FromPath(orv::pathFromUtf8(folder) / file);
         if (!stbi_write_png(name.c_str(), size, size, 3, pixels.data(), size * 3)) {
             std::fprintf(stderr, "could not write %s\n", name.c_str());
             return false;
@@ -87,7 +88,9 @@ bool writeFaces(const std::string& folder, std::string_view prefix, int size, Sk
 
 int main(int argc, char** argv) {
     int status = 0;
-    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    const orv::Utf8Console console;
+    orv::Utf8Arguments arguments(argc, argv);
+    const auto path = orv::gen::outputPath(arguments.argc(), arguments.argv(), kUsage, kHelp, status);
     if (!path) return status;
     const std::string folder = *path;
     stbi_write_png_compression_level = 9;

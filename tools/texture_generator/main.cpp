@@ -17,6 +17,7 @@
 
 #include "common/generator_command_line.h"
 #include "common/lattice_hash.h"
+#include "platform/utf8_system.h"
 
 namespace {
 
@@ -166,7 +167,9 @@ std::vector<float> craterShading(const std::vector<Crater>& craters) {
 
 int main(int argc, char** argv) {
     int status = 0;
-    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    const orv::Utf8Console console;
+    orv::Utf8Arguments arguments(argc, argv);
+    const auto path = orv::gen::outputPath(arguments.argc(), arguments.argv(), kUsage, kHelp, status);
     if (!path) return status;
 
     const std::vector<float> craters = craterShading(makeCraters());

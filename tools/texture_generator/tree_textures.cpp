@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/generator_command_line.h"
+#include "platform/utf8_system.h"
 
 namespace {
 
@@ -216,16 +217,19 @@ bool writePng(const std::string& path, const Image& image) {
 
 int main(int argc, char** argv) {
     int status = 0;
-    const auto path = orv::gen::outputPath(argc, argv, kUsage, kHelp, status);
+    const orv::Utf8Console console;
+    orv::Utf8Arguments arguments(argc, argv);
+    const auto path = orv::gen::outputPath(arguments.argc(), arguments.argv(), kUsage, kHelp, status);
     if (!path) return status;
-    const std::filesystem::path folder = *path;
+    const std::filesystem::path folder = orv::pathFromUtf8(*path);
     const Image barkImage = bark();
-    const bool ok = stbi_write_jpg((folder / "bark_small.jpg").string().c_str(), barkImage.width, barkImage.height, 3,
-                                   barkImage.pixels.data(), 90) != 0 &&
-                    writePng((folder / "blossom.png").string(), blossom()) &&
-                    writePng((folder / "green_leaf_s.png").string(), greenLeaf());
+    const std::string barkPath = orv::utf8FromPath(folder / "bark_small.jpg");
+    const bool ok =
+        stbi_write_jpg(barkPath.c_str(), barkImage.width, barkImage.height, 3, barkImage.pixels.data(), 90) != 0 &&
+        writePng(orv::utf8FromPath(folder / "blossom.png"), blossom()) &&
+        writePng(orv::utf8FromPath(folder / "green_leaf_s.png"), greenLeaf());
     if (!ok) {
-        std::fprintf(stderr, "Could not write the tree textures into %s\n", folder.string().c_str());
+        std::fprintf(stderr, "Could not write the tree textures into %s\n", orv::utf8FromPath(folder).c_str());
         return 1;
     }
     return 0;
