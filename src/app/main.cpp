@@ -13,8 +13,27 @@
 #include "app/window.h"
 #include "camera/demo_sequence.h"
 #include "config/config.h"
+#include "config/data_folder.h"
 #include "platform/console_mode.h"
+#include "platform/program_folder.h"
+#include "platform/utf8_system.h"
 #include "sound/audio_player.h"
+
+namespace orv {
+
+namespace {
+// Before main(), in this order: a console shows the UTF-8 the demo prints; a
+// demo started away from its files finds them beside the program; then the
+// configuration, whose messages are the first lines of standard output.
+const Utf8Console utf8Console;
+const DataFolder dataFolder = enterDataFolder(programFolder(), std::cerr);
+}  // namespace
+
+// The demo's own instance (the library's is then not linked), so that the
+// folder is chosen before it is read.
+const Config config;
+
+}  // namespace orv
 
 int main() {
     using namespace orv;

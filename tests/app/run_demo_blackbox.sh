@@ -17,14 +17,25 @@ passed=0
 fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
 
 # run_case NAME CONFIG_TEXT|-  (- means: no config.txt). Sets $out, $status.
+# With elsewhere=1, the data and a copy of the program are in a folder of their
+# own and the program starts in another, empty one (a shortcut's "Start in").
 run_case() {
   case_name=$1
-  local work
+  local work data_folder program=$binary start
   work=$(mktemp -d)
-  cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$work"/ 2>/dev/null
-  cp "$data"/treeconfig.txt "$work"/ 2>/dev/null
-  if [ "$2" != "-" ]; then printf '%s' "$2" > "$work/config.txt"; fi
-  (cd "$work" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "${emulator[@]}" "$binary" > stdout.txt 2> stderr.txt) &
+  data_folder=$work
+  start=$work
+  if [ "${elsewhere:-0}" = 1 ]; then
+    data_folder=$work/program
+    start=$work/elsewhere
+    mkdir -p "$data_folder" "$start"
+    program=$data_folder/$(basename "$binary")
+    cp "$binary" "$program"
+  fi
+  cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$data_folder"/ 2>/dev/null
+  cp "$data"/treeconfig.txt "$data_folder"/ 2>/dev/null
+  if [ "$2" != "-" ]; then printf '%s' "$2" > "$data_folder/config.txt"; fi
+  (cd "$start" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "${emulator[@]}" "$program" > "$work/stdout.txt" 2> "$work/stderr.txt") &
   local pid=$! wid
   # Once the window is there and the frame loop reached, close it with Escape.
   if wait_for_demo_window "$pid"; then
@@ -93,7 +104,21 @@ check_normal_run
 [ "$(first_lines 3)" = "Loading config.
 Error while loading config: Could not open file at: ./config.txt
 Will proceed to load default values for unhandled variables." ] || fail "first lines: $(first_lines 3)"
+# Nor is there one beside the program: one line says where to start it.
+[ "$(grep -c '^No config.txt in .* nor beside the program in .*: start it in the folder that holds config.txt' <<< "$err")" -eq 1 ] ||
+  fail "no line on where to start it: $err"
 [ $failures -eq 0 ] && passed=$((passed + 1))
+
+# (a') started in an empty folder, its files beside the program: it works
+# there, says so in one line, and the output is that of a normal run.
+before=$failures
+elsewhere=1 run_normal_case "started elsewhere" $'width=800\nheight=600\nleafSwitch=25\n'
+check_normal_run
+[ "$(first_lines 1)" = "Loading config." ] || fail "first line: $(first_lines 1)"
+grep -q "Could not" <<< "$out" && fail "files not found: $out"
+[ "$(grep -c "^No config.txt in .*: working in the program's folder, .*program\$" <<< "$err")" -eq 1 ] ||
+  fail "no line on the folder it works in: $err"
+[ $failures -eq $before ] && passed=$((passed + 1))
 
 # (b) a bad line, then a valid leafSwitch: one warning after the whole file.
 before=$failures

@@ -7,8 +7,9 @@
 //   orvenna_tree help [COMMAND]   (or --help, -h; COMMAND --help)
 //
 // Every command also takes --data DIR, the demo's data folder (models, textures,
-// shaders); by default the current directory if it is one, else the data folder
-// of the source tree this program was built from.
+// shaders); by default the current directory if it is one, else the program's
+// folder if it is one (the package), else the data folder of the source tree
+// this program was built from.
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "obj_export.h"
+#include "platform/program_folder.h"
 #include "platform/terminal.h"
 #include "platform/utf8_system.h"
 #include "tree_preview.h"
@@ -44,7 +46,8 @@ constexpr const char* kUsage =
 constexpr const char* kDataOption =
     "  --data DIR       the demo's data folder, for its models, textures and shaders\n"
     "                   (default: the current folder if it holds the demo's models,\n"
-    "                   else the data folder of the source tree it was built from)\n"
+    "                   else the program's folder if it does, else the data folder\n"
+    "                   of the source tree it was built from)\n"
     "  -h, --help       this help\n";
 
 constexpr const char* kHelp =
@@ -245,6 +248,11 @@ fs::path dataFolder(const Options& o) {
     if (o.data) return fs::absolute(*o.data);
     std::error_code ec;
     if (fs::exists(fs::path(orv::kBranchModelPath), ec)) return fs::current_path();
+    // The package keeps the tool beside the demo's files.
+    if (const fs::path program = orv::programFolder();
+        !program.empty() && fs::exists(program / orv::kBranchModelPath, ec)) {
+        return program;
+    }
     // The source tree's folder serves a program run from its build; an
     // installed copy started elsewhere finds nothing there, and says so.
     const fs::path built = orv::pathFromUtf8(ORVENNA_DATA_DIR);
