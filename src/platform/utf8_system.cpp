@@ -1,13 +1,7 @@
 #include "platform/utf8_system.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 // After windows.h, on which it depends.
 #include <shellapi.h>
 #endif
