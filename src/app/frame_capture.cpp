@@ -13,7 +13,7 @@ Image renderFrame(FrameLoop& loop, int width, int height) {
 }
 
 Image captureFrame(Playback& playback, long long warmupFrames, int width, int height) {
-    for (long long k = 0; k < warmupFrames; ++k) playback.frame();
+    for (long long k = 0; k < warmupFrames; ++k) playback.skip();
     const OffscreenTarget target(width, height);
     playback.frame();
     return readFramebuffer(width, height);

@@ -30,9 +30,17 @@ void FrameLoop::run() {
     while (!glfwWindowShouldClose(window_.window)) frame();
 }
 
-void FrameLoop::frame(bool present) {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void FrameLoop::frame(bool present) { step(present ? Output::Window : Output::Buffer); }
+
+void FrameLoop::advance() { step(Output::None); }
+
+void FrameLoop::step(Output output) {
+    const bool drawing = output != Output::None;
+    const bool present = output == Output::Window;
+    if (drawing) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     const float t = static_cast<float>(clock_.seconds());
     // previousTime starts at 0, so the first frame's dt covers all of start-up.
@@ -49,7 +57,7 @@ void FrameLoop::frame(bool present) {
     projectionMatrix = camera_.projection;
     const TimelineValues timeline = applyTimeline(t);
 
-    if (scene.skybox) {
+    if (scene.skybox && drawing) {
         const ScopedPass measured(probe_, Pass::Sky);
         scene.skybox->draw(view, timeline.skyMix);
     }
@@ -75,7 +83,7 @@ void FrameLoop::frame(bool present) {
 
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
-    {
+    if (drawing) {
         const ScopedPass measured(probe_, Pass::Fireworks);
         // The fireworks receive their own, identical computation of the view.
         const Mat4 fireworksView = lookAt(camera_.position, camera_.front, camera_.up);
@@ -87,16 +95,18 @@ void FrameLoop::frame(bool present) {
     }
     glEnable(GL_DEPTH_TEST);
 
-    if (scene.sphereInstance) {
+    if (scene.sphereInstance && drawing) {
         const ScopedPass measured(probe_, Pass::Sphere);
         scene.sphereInstance->draw(view, projectionMatrix, scene.sceneLights);
     }
 
     // Tree: the leaf texture turns from blossom to green once after leafSwitch + 2 s,
     // then the branch and leaf passes.
-    if (scene.mainTree) {
+    if (scene.mainTree && drawing) {
         scene.mainTree->passProbe = probe_;
         drawMainTree(scene, scene.greenLeafTexture, t, view, scene.sceneLights);
+    } else if (scene.mainTree) {
+        swapMainTreeLeaves(scene, scene.greenLeafTexture, t);
     }
 
     {
@@ -105,7 +115,7 @@ void FrameLoop::frame(bool present) {
 
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_DEPTH_TEST);
-        drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights);
+        if (drawing) drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights);
     }
 
     if (present) glfwSwapBuffers(window_.window);

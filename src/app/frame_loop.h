@@ -45,11 +45,20 @@ public:
     // frame capture reads it from there) and no events are polled.
     void frame(bool present = true);
 
+    // One frame's work without its draws: the clock, camera, timeline, sound,
+    // fireworks and falling leaves move on exactly as in frame(), and the next
+    // drawn frame is the same as if this one had been drawn too. Replaying the
+    // frames before a recorded moment needs no more, and the draws are most of
+    // a frame's cost on a software renderer.
+    void advance();
+
     const FrameRateCounter& frameRate() const { return frameRate_; }
     float previousTime() const { return previousTime_; }
     void setPreviousTime(float t) { previousTime_ = t; }
 
 private:
+    enum class Output { Window, Buffer, None };
+    void step(Output output);
     void moveCamera(float dt);
     TimelineValues applyTimeline(float t);
 

@@ -59,12 +59,20 @@ bool Playback::flightAt(double e) {
     return true;
 }
 
-void Playback::frame() {
+void Playback::frame() { run(/*draw=*/true); }
+
+void Playback::skip() { run(/*draw=*/false); }
+
+void Playback::run(bool draw) {
     // The loop steps the flight itself, as in the demo, but only for this frame:
     // between frames the loop is the caller's.
     if (flight_.flight != nullptr && flightAt(grid_.e(next_))) loop_.setDemo(&flight_.flight->flight);
     clock_.set(grid_.t(next_));
-    loop_.frame(/*present=*/false);
+    if (draw) {
+        loop_.frame(/*present=*/false);
+    } else {
+        loop_.advance();
+    }
     loop_.setDemo(nullptr);
     ++next_;
 }

@@ -49,10 +49,16 @@ public:
     // next. The flight moves the camera during the frame only.
     void frame();
 
+    // The current frame's work without its draws, then moves on to the next:
+    // for the frames before the first one wanted, which are never seen.
+    void skip();
+
     long long next() const { return next_; }
     const PlaybackGrid& grid() const { return grid_; }
 
 private:
+    void run(bool draw);
+
     // Starts the flight when e reaches its start and sets its clock to e;
     // false while it has not started.
     bool flightAt(double e);

@@ -18,10 +18,14 @@ void buildTreeScene(TreeScene& scene) {
     TreeGenerator(config.treeConfigPath).generate(scene.mainTree);
 }
 
+void swapMainTreeLeaves(const TreeScene& scene, const std::shared_ptr<Texture>& greenLeaves, float time) {
+    swapLeavesOnce(*scene.mainTree, time, config.leafSwitch, greenLeaves, mainTreeLeavesSwapped);
+}
+
 void drawMainTree(const TreeScene& scene, const std::shared_ptr<Texture>& greenLeaves, float time, Mat4 view,
                   std::shared_ptr<LightCollection> lights) {
     Tree& tree = *scene.mainTree;
-    swapLeavesOnce(tree, time, config.leafSwitch, greenLeaves, mainTreeLeavesSwapped);
+    swapMainTreeLeaves(scene, greenLeaves, time);
     const Mat4 projection = projectionMatrix;
     // Through the virtual draw, as for every instance.
     static_cast<Instance&>(tree).draw(view, projection, std::move(lights));

@@ -42,6 +42,10 @@ void buildTreeScene(TreeScene& scene);
 void swapLeavesOnce(Tree& tree, float time, float leafSwitch, const std::shared_ptr<Texture>& greenLeaves,
                     bool& swapped);
 
+// The frame's one-time leaf swap to greenLeaves against config.leafSwitch,
+// without the draw (a frame that is replayed, not shown). Needs scene.mainTree.
+void swapMainTreeLeaves(const TreeScene& scene, const std::shared_ptr<Texture>& greenLeaves, float time);
+
 // The frame's tree step: the one-time leaf swap to greenLeaves against
 // config.leafSwitch, then the draw with projectionMatrix. Needs scene.mainTree.
 void drawMainTree(const TreeScene& scene, const std::shared_ptr<Texture>& greenLeaves, float time, Mat4 view,

@@ -27,9 +27,10 @@ using FinaleCapture = test::DemoSceneTest;
 
 // The finale at t = e = 61 after six seconds of frames: the fireworks take every
 // time they use from the frame clock, so fresh systems played through the same
-// frames give the same picture, however long the wall clock ran in between. The
-// tree and the falling leaves (whose random draws go on from run to run) stay
-// out of the frame.
+// frames give the same picture, however long the wall clock ran in between, and
+// whether those frames were drawn or only stepped (as the capture tool replays
+// the frames before a span). The tree and the falling leaves (whose random
+// draws go on from run to run) stay out of the frame.
 TEST_F(FinaleCapture, IsTheSameFrameEveryTime) {
     constexpr double kT = 61.0;
     constexpr int kFrames = 120;
@@ -38,7 +39,7 @@ TEST_F(FinaleCapture, IsTheSameFrameEveryTime) {
     FallingLeaves* const leaves = std::exchange(fallingLeaves, nullptr);
     std::ostringstream quiet;
     const Config cfg{"/nonexistent/config.txt", quiet};
-    const auto finale = [&] {
+    const auto finale = [&](bool drawEarlierFrames) {
         Camera cam;
         WindowState window;
         FixedClock clock(0.0);  // the start time: the systems are set up there
@@ -56,15 +57,19 @@ TEST_F(FinaleCapture, IsTheSameFrameEveryTime) {
         ::testing::internal::CaptureStdout();
         for (int k = kFrames; k >= 1; --k) {
             clock.set(kT - k * kStep);
-            loop.frame(/*present=*/false);
+            if (drawEarlierFrames) {
+                loop.frame(/*present=*/false);
+            } else {
+                loop.advance();
+            }
         }
         clock.set(kT);
         Image image = renderFrame(loop, kWidth, kHeight);
         ::testing::internal::GetCapturedStdout();
         return image;
     };
-    const Image first = finale();
-    const Image second = finale();
+    const Image first = finale(/*drawEarlierFrames=*/true);
+    const Image second = finale(/*drawEarlierFrames=*/false);
     scene.mainTree = tree;
     fallingLeaves = leaves;
 

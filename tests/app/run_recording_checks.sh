@@ -128,9 +128,10 @@ run taken --frames "$work/taken" --from 10 --to 10.2 --fps 10 --size 160x90
 check "a folder in the way gives status 1 (was $status)" test "$status" -eq 1
 check "and is left as it was" test "$(ls "$work/taken")" = keep.txt
 
-# Ctrl-C while recording: status 130 and no file.
+# Ctrl-C while recording: status 130 and no file. The progress lines come
+# every tenth of the span, so the first one is three frames in.
 (cd "$data" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$capture" --video "$work/cut.mp4" \
-   --from 10 --to 40 --fps 10 --size 160x90 > "$work/cut.out" 2> "$work/cut.err" < /dev/null) &
+   --from 10 --to 13 --fps 10 --size 160x90 > "$work/cut.out" 2> "$work/cut.err" < /dev/null) &
 pid=$!
 for _ in $(seq 1 600); do
   grep -q "frames" "$work/cut.err" 2>/dev/null && grep -q "%" "$work/cut.err" && break

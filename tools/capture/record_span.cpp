@@ -121,7 +121,7 @@ int SpanRecorder::run() {
         if (history > 0) std::cerr << "Playing the " << history << " frames of fireworks before the span\n";
         for (long long k = 0; k < history && end == RecordingEnd::Done; ++k) {
             if (interruptRequested()) end = RecordingEnd::Interrupted;
-            else playback.frame();
+            else playback.skip();
         }
         if (end == RecordingEnd::Done) {
             Progress progress(frames_, standardErrorIsTerminal(), std::cerr);
