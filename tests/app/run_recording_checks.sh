@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Black-box checks of the capture tool's recording: a tiny MP4 as ffprobe sees
-# it, with its soundtrack, the same frames every time, a recorded frame equal to the still of the
-# same moment, the frames written instead when no ffmpeg is found, and the
-# failures (a bad path, a failing ffmpeg, Ctrl-C, a folder in the way), each
-# with its message and exit status and nothing left under the final name.
+# it, with its soundtrack, the same frames every time, a recorded frame equal to
+# the still of the same moment, a still from a tool started away from its files,
+# the frames written instead when no ffmpeg is found, and the failures (a bad
+# path, a failing ffmpeg, Ctrl-C, a folder in the way), each with its message
+# and exit status and nothing left under the final name.
 # Usage: run_recording_checks.sh CAPTURE_BINARY DATA_DIR
 # Needs a display, ffmpeg and ffprobe, ImageMagick and python3.
 set -uo pipefail
@@ -91,6 +92,23 @@ check "the frames show the bursts (not a dark frame)" \
   awk -v m="$(identify -format '%[fx:maxima]' "$work/first/frame-000003.png")" 'BEGIN { exit !(m > 0.5) }'
 run still --still 55.3 --fps 10 --size 320x180 --out "$work/still.png"
 check "the still of 55.3 s is the recording's frame 3" same_frames "$work/still.png" "$work/first/frame-000003.png"
+
+# Started in another folder, with the demo's files beside the tool (as in the
+# Windows package): it works in its own folder, says so in one line, and the
+# still goes where the relative path points from where it was started.
+mkdir -p "$work/beside" "$work/elsewhere"
+cp -r "$data"/. "$work/beside"/
+cp "$capture" "$work/beside/"
+(cd "$work/elsewhere" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" \
+   exec "$work/beside/$(basename "$capture")" --still 10 --size 160x90 --out moved.png \
+   > "$work/elsewhere.out" 2> "$work/elsewhere.err" < /dev/null)
+status=$?
+check "started elsewhere, a still gives status 0 (was $status)" test "$status" -eq 0
+check "it is written where it was started" test -s "$work/elsewhere/moved.png"
+check "it says where it works, in one line" \
+  test "$(grep -c "^No config.txt in $work/elsewhere: working in the program's folder, $work/beside\$" "$work/elsewhere.err")" -eq 1
+check "it found the demo's files there" bash -c "! grep -q 'Could not' '$work/elsewhere.out'"
+rm -rf "$work/beside"
 
 # No ffmpeg on PATH: frames beside the asked-for video, and the command that joins them.
 mkdir -p "$work/empty"

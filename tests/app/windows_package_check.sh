@@ -4,8 +4,8 @@
 # its start-up lines, takes a screenshot of the running demo and checks that it
 # shows a scene, presses Escape and checks the average line, the exit status and
 # that standard error says once that the soundtrack is off (wine has no audio
-# device here). Then runs the packaged tools there: the capture tool renders one
-# moment and a short recording, each checked against the native tool's frames,
+# device here). Then runs the packaged tools: the capture tool renders one
+# moment (started from another folder) and a short recording, each checked against the native tool's frames,
 # and the minute's soundtrack, checked against the native tool's samples; and the
 # tree tool reports on the package's tree.
 # Usage: windows_package_check.sh PACKAGE.zip NATIVE_CAPTURE DATA_DIR WINE_RUNNER
@@ -150,13 +150,16 @@ sys.exit(1 if diffs and max(diffs) > 1 else 0)
 PY
 }
 
-# The packaged capture tool, in the unpacked folder, and the native one on the
-# same moment.
+# The packaged capture tool started away from its folder (as from a console
+# elsewhere), and the native one on the same moment: it works in its own
+# folder and writes where it was started.
 args=(--t 10 --look-from 0,22,30 --look-at 0,20,0 --size 480x270)
-(cd "$folder" && timeout 300 "$wine" orvenna_capture.exe "${args[@]}" --out "$work/windows.png" \
+(cd "$work" && timeout 300 "$wine" "$folder/orvenna_capture.exe" "${args[@]}" --out windows.png \
    > "$work/capture.txt" 2>&1)
 (cd "$data" && "$capture_native" "${args[@]}" --out "$work/native.png" >> "$work/capture.txt" 2>&1)
-check "the Windows capture tool writes the native tool's frame" cmp -s "$work/windows.png" "$work/native.png"
+check "the Windows capture tool, started elsewhere, writes the native tool's frame there" \
+  cmp -s "$work/windows.png" "$work/native.png"
+check "and says it works in its own folder" grep -q "working in the program's folder" "$work/capture.txt"
 
 # A short recording. No ffmpeg.exe is on wine's PATH (its own system folders), so
 # the tool writes the frames beside the asked-for MP4, says how to join them and

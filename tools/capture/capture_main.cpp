@@ -1,8 +1,10 @@
 // orvenna_capture: renders what the demo shows, without waiting for it: one
 // frame at a chosen moment into a PNG, or every frame of a span of the timeline
-// into an MP4 (through ffmpeg) or a folder of PNG files. Run it in the demo's
-// data folder: it performs the demo's start-up (config.txt, shaders, models,
-// textures, tree) on a hidden window.
+// into an MP4 (through ffmpeg) or a folder of PNG files. It performs the demo's
+// start-up (config.txt, shaders, models, textures, tree) on a hidden window, in
+// the folder it starts in or, as the demo does, in its own folder when that
+// holds the demo's files and the other does not; paths on its command line are
+// relative to the folder it starts in either way.
 //
 // A still:
 //   --t is the scene time (light and colour ramps, leaf texture), --e the time
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
     const Utf8Console console;
     Utf8Arguments arguments(argc, argv);
     std::string problem;
-    const auto options = parseCaptureOptions(arguments.argc(), arguments.argv(), problem);
+    auto options = parseCaptureOptions(arguments.argc(), arguments.argv(), problem);
     if (!options) {
         std::cerr << "orvenna_capture: " << problem << '\n' << kCaptureUsage;
         return 2;
@@ -114,6 +116,11 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << kCaptureUsage << kCaptureHelp;
         return EXIT_SUCCESS;
+    }
+    std::cerr << dataFolderMessage() << std::flush;
+    options->out = fromStartFolder(options->out);
+    for (std::optional<std::string>* path : {&options->video, &options->frames, &options->soundtrack}) {
+        if (*path) *path = fromStartFolder(**path);
     }
     std::cout << configMessages() << std::flush;
 

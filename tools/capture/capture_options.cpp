@@ -47,9 +47,10 @@ const char* const kCaptureUsage =
 const char* const kCaptureHelp =
     "\n"
     "Renders what the demo shows without waiting for it. Run it in the demo's data\n"
-    "folder (it reads config.txt, shaders, models and textures from there); the\n"
-    "paths it writes are taken from that folder too, and the folders they go in\n"
-    "must exist. SECONDS is 0 to 600.\n"
+    "folder (it reads config.txt, shaders, models and textures from there), or\n"
+    "anywhere when it sits in that folder itself, as in the Windows package. The\n"
+    "paths it writes are relative to the folder it was started in, and the folders\n"
+    "they go in must exist. SECONDS is 0 to 600.\n"
     "\n"
     "A still (without --video, --frames or --soundtrack):\n"
     "  --t SECONDS            scene time: light, colours, leaf texture (default 10)\n"
