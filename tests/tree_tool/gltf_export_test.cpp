@@ -236,8 +236,8 @@ TEST(GltfExport, MergedIsEveryInstancePlaced) {
     const Glb glb(e.file);
     EXPECT_FALSE(glb.json.has("extensionsUsed"));
     std::uint64_t triangles = 0;
-    for (const auto& [name, model, matrices] : {std::tuple{"branches", &e.models.branch, &e.branchMatrices},
-                                                {"leaves", &e.models.leaf, &e.leafMatrices}}) {
+    for (const auto& [name, model, matrices] :
+         {std::tuple{"branches", &e.models.branch, &e.branchMatrices}, {"leaves", &e.models.leaf, &e.leafMatrices}}) {
         SCOPED_TRACE(name);
         const JsonValue& primitive = glb.primitive(name);
         const auto positions = glb.floats(primitive["attributes"]["POSITION"].u64());
@@ -253,9 +253,13 @@ TEST(GltfExport, MergedIsEveryInstancePlaced) {
             const std::uint32_t got = indices[corner];
             const Vec3 p = transformPoint(matrix, {want[0], want[1], want[2]});
             const Vec3 n = normalize(transformDirection(transpose(inverse(matrix)), {want[3], want[4], want[5]}));
-            for (const auto& [g, w] : {std::pair{positions[got][0], p.x}, {positions[got][1], p.y},
-                                       {positions[got][2], p.z}, {normals[got][0], n.x}, {normals[got][1], n.y},
-                                       {normals[got][2], n.z}, {texcoords[got][0], want[6]},
+            for (const auto& [g, w] : {std::pair{positions[got][0], p.x},
+                                       {positions[got][1], p.y},
+                                       {positions[got][2], p.z},
+                                       {normals[got][0], n.x},
+                                       {normals[got][1], n.y},
+                                       {normals[got][2], n.z},
+                                       {texcoords[got][0], want[6]},
                                        {texcoords[got][1], 1.0f - want[7]}}) {
                 ASSERT_NEAR(g, w, 1e-4f) << "corner " << corner;
             }
@@ -310,11 +314,12 @@ TEST(GltfExport, InstancesGiveBackEveryMatrix) {
     const Exported merged(kSmallTree, GltfForm::merged);
     const Glb once(tree.file);
     const Glb everyCopy(merged.file);
-    for (const auto& [name, instances] : {std::pair{"branches", tree.branchMatrices.size()}, {"leaves", tree.leafMatrices.size()}}) {
-        const auto count = [&](const Glb& glb) {
-            return glb.json["accessors"][glb.primitive(name)["attributes"]["POSITION"].u64()]["count"].u64();
-        };
-        EXPECT_EQ(count(once) * instances, count(everyCopy)) << name;
+    const auto count = [](const Glb& glb, const std::string& name) {
+        return glb.json["accessors"][glb.primitive(name)["attributes"]["POSITION"].u64()]["count"].u64();
+    };
+    for (const auto& [name, instances] :
+         {std::pair{"branches", tree.branchMatrices.size()}, {"leaves", tree.leafMatrices.size()}}) {
+        EXPECT_EQ(count(once, name) * instances, count(everyCopy, name)) << name;
     }
 }
 
@@ -330,7 +335,8 @@ TEST(GltfExport, MergedMirroredSegmentsFaceOut) {
     const auto indices = glb.indices(primitive["indices"].u64());
     // Whether each triangle's winding agrees with its normals.
     const auto facing = [&](std::size_t t) {
-        const Vec3 a = vec3(positions[indices[t]]), b = vec3(positions[indices[t + 1]]), c = vec3(positions[indices[t + 2]]);
+        const Vec3 a = vec3(positions[indices[t]]), b = vec3(positions[indices[t + 1]]),
+                   c = vec3(positions[indices[t + 2]]);
         const Vec3 n = vec3(normals[indices[t]]) + vec3(normals[indices[t + 1]]) + vec3(normals[indices[t + 2]]);
         return dot(cross(b - a, c - a), n) > 0.0f;
     };
@@ -368,8 +374,9 @@ TEST(GltfExport, RefusalsWriteNothing) {
     std::ostringstream out;
     const GlbWritten tooBig = writeTreeGlb(out, big, models.leaf, many, {}, GltfForm::merged,
                                            {&image, kPngBytes.size(), "image/png"}, {&image, 0, "image/png"});
-    EXPECT_NE(tooBig.error.find("past the format's limit of 4 GiB (4294967295 bytes); --instanced writes each model once"),
-              std::string::npos)
+    EXPECT_NE(
+        tooBig.error.find("past the format's limit of 4 GiB (4294967295 bytes); --instanced writes each model once"),
+        std::string::npos)
         << tooBig.error;
     EXPECT_EQ(out.str(), "");
 }
@@ -388,9 +395,9 @@ TEST(GltfExport, ImageThatEndsEarlyIsAnError) {
     std::istringstream bark(kJpegBytes);
     std::istringstream leaf(kPngBytes);
     std::ostringstream out;
-    const GlbWritten written = writeTreeGlb(out, models.branch, models.leaf, {Mat4::identity()}, {Mat4::identity()},
-                                            GltfForm::merged, {&bark, kJpegBytes.size() + 1, "image/jpeg"},
-                                            {&leaf, kPngBytes.size(), "image/png"});
+    const GlbWritten written =
+        writeTreeGlb(out, models.branch, models.leaf, {Mat4::identity()}, {Mat4::identity()}, GltfForm::merged,
+                     {&bark, kJpegBytes.size() + 1, "image/jpeg"}, {&leaf, kPngBytes.size(), "image/png"});
     EXPECT_NE(written.error.find("a texture ended before its size"), std::string::npos) << written.error;
 }
 

@@ -52,7 +52,8 @@ private:
         throw std::runtime_error("JSON: " + what + " at byte " + std::to_string(at_));
     }
     void blanks() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t')) {
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t')) {
             ++at_;
         }
     }
@@ -117,7 +118,8 @@ private:
             // as the view need not end in a null.
             v.kind = JsonValue::Kind::number;
             std::size_t end = at_;
-            while (end < text_.size() && std::string_view("+-.0123456789eE").find(text_[end]) != std::string_view::npos) {
+            while (end < text_.size() &&
+                   std::string_view("+-.0123456789eE").find(text_[end]) != std::string_view::npos) {
                 ++end;
             }
             const std::string digits(text_.substr(at_, end - at_));

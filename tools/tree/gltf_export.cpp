@@ -20,9 +20,9 @@ static_assert(std::endian::native == std::endian::little, "the writer copies flo
 
 namespace {
 
-constexpr std::uint32_t kGlbMagic = 0x46546C67;      // "glTF"
-constexpr std::uint32_t kJsonChunk = 0x4E4F534A;     // "JSON"
-constexpr std::uint32_t kBinaryChunk = 0x004E4942;   // "BIN\0"
+constexpr std::uint32_t kGlbMagic = 0x46546C67;     // "glTF"
+constexpr std::uint32_t kJsonChunk = 0x4E4F534A;    // "JSON"
+constexpr std::uint32_t kBinaryChunk = 0x004E4942;  // "BIN\0"
 constexpr std::uint64_t kGlbHeaderBytes = 12;
 constexpr std::uint64_t kChunkHeaderBytes = 8;
 constexpr std::uint64_t kVertexBytes = kFloatsPerVertex * sizeof(float);
@@ -333,7 +333,8 @@ std::string documentJson(const std::vector<Part>& parts, const std::vector<Block
     const bool instanced = form == GltfForm::instanced;
     const auto blockOf = [&](Block kind, std::size_t part) {
         return static_cast<std::uint64_t>(
-            std::find_if(blocks.begin(), blocks.end(), [&](const BlockSpec& b) { return b.kind == kind && b.part == part; }) -
+            std::find_if(blocks.begin(), blocks.end(),
+                         [&](const BlockSpec& b) { return b.kind == kind && b.part == part; }) -
             blocks.begin());
     };
     std::vector<std::size_t> present;
@@ -403,7 +404,8 @@ std::string documentJson(const std::vector<Part>& parts, const std::vector<Block
         j.raw("\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":").number(std::uint64_t{n});
         j.raw("},\"baseColorFactor\":").floats(baseColour, 4).raw(",\"metallicFactor\":0,\"roughnessFactor\":1}");
         // The leaf's alpha cuts it out of its square; it is seen from both sides.
-        if (leaf) j.raw(",\"alphaMode\":\"MASK\",\"alphaCutoff\":").number(kLeafAlphaCutoff).raw(",\"doubleSided\":true");
+        if (leaf)
+            j.raw(",\"alphaMode\":\"MASK\",\"alphaCutoff\":").number(kLeafAlphaCutoff).raw(",\"doubleSided\":true");
         j.raw("}");
     }
     j.raw("],\"textures\":[");
@@ -450,7 +452,8 @@ std::string documentJson(const std::vector<Part>& parts, const std::vector<Block
     first = true;
     for (const BlockSpec& b : blocks) {
         j.item(first).raw("{\"buffer\":0,\"byteOffset\":").number(b.offset).raw(",\"byteLength\":").number(b.length);
-        if (b.kind == Block::vertices) j.raw(",\"byteStride\":").number(kVertexBytes).raw(",\"target\":").number(std::uint64_t{kArrayBuffer});
+        if (b.kind == Block::vertices)
+            j.raw(",\"byteStride\":").number(kVertexBytes).raw(",\"target\":").number(std::uint64_t{kArrayBuffer});
         if (b.kind == Block::indices) j.raw(",\"target\":").number(std::uint64_t{kElementArrayBuffer});
         j.raw("}");
     }
@@ -506,40 +509,40 @@ public:
         const PreparedModel& model = *part.model;
         const bool merged = form_ == GltfForm::merged;
         switch (block.kind) {
-        case Block::vertices:
-            if (!merged) {
-                for (const Vertex& v : model.vertices) writeVertex({v[0], v[1], v[2]}, unitNormal(v), v);
-                break;
-            }
-            for (const Mat4& matrix : *part.matrices) {
-                const PlacedModel placed(matrix);
-                for (const Vertex& v : model.vertices) writeVertex(placed.position(v), placed.normal(v), v);
-                tick_();
-            }
-            break;
-        case Block::indices:
-            if (!merged) {
-                for (const std::uint32_t i : model.indices) w_.u32(i);
-                break;
-            }
-            writeMergedIndices(part);
-            break;
-        case Block::translations:
-        case Block::rotations:
-        case Block::scales:
-            for (const Mat4& matrix : *part.matrices) {
-                const Placement p = decomposed(matrix).value_or(Placement{});  // checked before writing
-                if (block.kind == Block::translations) w_.bytes(p.translation.data(), 12);
-                if (block.kind == Block::rotations) w_.bytes(p.rotation.data(), 16);
-                if (block.kind == Block::scales) {
-                    w_.bytes(p.scale.data(), 12);
+            case Block::vertices:
+                if (!merged) {
+                    for (const Vertex& v : model.vertices) writeVertex({v[0], v[1], v[2]}, unitNormal(v), v);
+                    break;
+                }
+                for (const Mat4& matrix : *part.matrices) {
+                    const PlacedModel placed(matrix);
+                    for (const Vertex& v : model.vertices) writeVertex(placed.position(v), placed.normal(v), v);
                     tick_();
                 }
-            }
-            break;
-        case Block::image:
-            if (std::string error = copyImage(*part.image); !error.empty()) return error;
-            break;
+                break;
+            case Block::indices:
+                if (!merged) {
+                    for (const std::uint32_t i : model.indices) w_.u32(i);
+                    break;
+                }
+                writeMergedIndices(part);
+                break;
+            case Block::translations:
+            case Block::rotations:
+            case Block::scales:
+                for (const Mat4& matrix : *part.matrices) {
+                    const Placement p = decomposed(matrix).value_or(Placement{});  // checked before writing
+                    if (block.kind == Block::translations) w_.bytes(p.translation.data(), 12);
+                    if (block.kind == Block::rotations) w_.bytes(p.rotation.data(), 16);
+                    if (block.kind == Block::scales) {
+                        w_.bytes(p.scale.data(), 12);
+                        tick_();
+                    }
+                }
+                break;
+            case Block::image:
+                if (std::string error = copyImage(*part.image); !error.empty()) return error;
+                break;
         }
         w_.padTo4('\0');
         return {};
@@ -610,13 +613,13 @@ std::uint64_t glbBinaryBytes(const MeshData& branchModel, const MeshData& leafMo
     const PreparedModel leaf = prepared(leafModel);
     const EmbeddedImage bark{nullptr, barkImageBytes, {}};
     const EmbeddedImage leafImage{nullptr, leafImageBytes, {}};
-    return binaryBytes(layout({{"branches", &branch, nullptr, segments, &bark}, {"leaves", &leaf, nullptr, leaves, &leafImage}},
-                              form));
+    return binaryBytes(layout(
+        {{"branches", &branch, nullptr, segments, &bark}, {"leaves", &leaf, nullptr, leaves, &leafImage}}, form));
 }
 
 GlbWritten writeTreeGlb(std::ostream& out, const MeshData& branchModel, const MeshData& leafModel,
-                        const std::vector<Mat4>& branchMatrices, const std::vector<Mat4>& leafMatrices,
-                        GltfForm form, const EmbeddedImage& barkImage, const EmbeddedImage& leafImage,
+                        const std::vector<Mat4>& branchMatrices, const std::vector<Mat4>& leafMatrices, GltfForm form,
+                        const EmbeddedImage& barkImage, const EmbeddedImage& leafImage,
                         const ExportProgress& progress) {
     const PreparedModel branch = prepared(branchModel);
     const PreparedModel leaf = prepared(leafModel);

@@ -63,8 +63,8 @@ struct GlbWritten {
 // the error is set and what was written is to be thrown away. A failing stream
 // is the caller's to check.
 GlbWritten writeTreeGlb(std::ostream& out, const MeshData& branchModel, const MeshData& leafModel,
-                        const std::vector<Mat4>& branchMatrices, const std::vector<Mat4>& leafMatrices,
-                        GltfForm form, const EmbeddedImage& barkImage, const EmbeddedImage& leafImage,
+                        const std::vector<Mat4>& branchMatrices, const std::vector<Mat4>& leafMatrices, GltfForm form,
+                        const EmbeddedImage& barkImage, const EmbeddedImage& leafImage,
                         const ExportProgress& progress = {});
 
 }  // namespace orv::treetool

@@ -11,10 +11,10 @@
 // folder if it is one (the package), else the data folder of the source tree
 // this program was built from.
 #include <cctype>
-#include <exception>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
