@@ -39,12 +39,12 @@ float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 // A model as the file holds it: each distinct vertex once, triangles indexing
 // them, texture coordinates with glTF's origin at the image's top (the demo
 // loads its images bottom row first).
+using Vertex = std::array<float, kFloatsPerVertex>;
+
 struct PreparedModel {
-    std::vector<std::array<float, kFloatsPerVertex>> vertices;
+    std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
 };
-
-using Vertex = std::array<float, kFloatsPerVertex>;
 
 PreparedModel prepared(const MeshData& mesh) {
     PreparedModel model;
@@ -317,11 +317,6 @@ struct PositionBounds {
     }
 };
 
-// What the first pass over the matrices finds for the JSON.
-struct PartFacts {
-    PositionBounds bounds;
-    std::uint64_t firstAccessor = 0;
-};
 
 constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
@@ -329,7 +324,7 @@ constexpr int kFloat = 5126;
 constexpr int kUnsignedInt = 5125;
 
 std::string documentJson(const std::vector<Part>& parts, const std::vector<BlockSpec>& blocks,
-                         std::vector<PartFacts>& facts, GltfForm form) {
+                         const std::vector<PositionBounds>& bounds, GltfForm form) {
     const bool instanced = form == GltfForm::instanced;
     const auto blockOf = [&](Block kind, std::size_t part) {
         return static_cast<std::uint64_t>(
@@ -370,7 +365,6 @@ std::string documentJson(const std::vector<Part>& parts, const std::vector<Block
     bool first = true;
     for (std::size_t n = 0; n < present.size(); ++n) {
         const std::uint64_t a = n * accessorsPerPart;
-        facts[present[n]].firstAccessor = a;
         j.item(first).raw("{\"name\":\"").raw(parts[present[n]].name).raw("\",\"mesh\":").number(std::uint64_t{n});
         if (instanced) {
             j.raw(",\"extensions\":{\"EXT_mesh_gpu_instancing\":{\"attributes\":{\"TRANSLATION\":")
@@ -396,7 +390,7 @@ std::string documentJson(const std::vector<Part>& parts, const std::vector<Block
     j.raw("],\"materials\":[");
     first = true;
     for (std::size_t n = 0; n < present.size(); ++n) {
-        const bool leaf = present[n] == 1;
+        const bool leaf = present[n] == 1;  // the parts are the branches, then the leaves
         const Vec3 diffuse = (leaf ? kLeafColours : kBarkColours).diffuse;
         const float baseColour[4] = {diffuse.x, diffuse.y, diffuse.z, 1.0f};
         // The demo's materials are matte (a faint highlight): no metal, fully rough.
@@ -436,7 +430,7 @@ std::string documentJson(const std::vector<Part>& parts, const std::vector<Block
         const std::uint64_t copies = instanced ? 1 : part.instances();
         const std::uint64_t vertices = copies * part.model->vertices.size();
         const std::uint64_t view = blockOf(Block::vertices, p);
-        const PositionBounds& b = facts[p].bounds;
+        const PositionBounds& b = bounds[p];
         accessor(view, 0, kFloat, vertices, "VEC3").raw(",\"min\":").floats(b.min.data(), 3);
         j.raw(",\"max\":").floats(b.max.data(), 3).raw("}");
         accessor(view, 12, kFloat, vertices, "VEC3").raw("}");
@@ -634,7 +628,7 @@ GlbWritten writeTreeGlb(std::ostream& out, const MeshData& branchModel, const Me
     }
 
     // The first pass: what the JSON needs from the placements.
-    std::vector<PartFacts> facts(parts.size());
+    std::vector<PositionBounds> bounds(parts.size());
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const Part& part = parts[p];
         if (!part.present()) continue;
@@ -642,7 +636,7 @@ GlbWritten writeTreeGlb(std::ostream& out, const MeshData& branchModel, const Me
         result.vertices += copies * part.model->vertices.size();
         result.triangles += part.instances() * (part.model->indices.size() / 3);
         if (form == GltfForm::instanced) {
-            for (const Vertex& v : part.model->vertices) facts[p].bounds.add({v[0], v[1], v[2]});
+            for (const Vertex& v : part.model->vertices) bounds[p].add({v[0], v[1], v[2]});
             for (std::size_t i = 0; i < part.matrices->size(); ++i) {
                 if (!decomposed((*part.matrices)[i])) {
                     result.error = std::string(p == 0 ? "segment " : "leaf ") + std::to_string(i + 1) +
@@ -654,12 +648,12 @@ GlbWritten writeTreeGlb(std::ostream& out, const MeshData& branchModel, const Me
         } else {
             for (const Mat4& matrix : *part.matrices) {
                 const PlacedModel placed(matrix);
-                for (const Vertex& v : part.model->vertices) facts[p].bounds.add(placed.position(v));
+                for (const Vertex& v : part.model->vertices) bounds[p].add(placed.position(v));
             }
         }
     }
 
-    std::string json = documentJson(parts, blocks, facts, form);
+    std::string json = documentJson(parts, blocks, bounds, form);
     json.append(padded(json.size()) - json.size(), ' ');  // the JSON chunk is padded with spaces
     const std::uint64_t total =
         kGlbHeaderBytes + kChunkHeaderBytes + json.size() + (binary > 0 ? kChunkHeaderBytes + binary : 0);
