@@ -23,7 +23,7 @@ Options:
                       between runs), ImageMagick, ffmpeg and webp (the recording
                       tests), glslang-tools (the shader check), libc++ (the
                       strict C++ check), Python 3, Node.js and npm (the workflow
-                      check), Mesa's Vulkan drivers and glxinfo (the GL tests'
+                      check and the glTF validator), Mesa's Vulkan drivers and glxinfo (the GL tests'
                       second run, on zink over lavapipe: scripts/zink.sh), and
                       for the Windows cross build mingw-w64, wine, the
                       deb-src entries that let apt-get fetch Debian's source

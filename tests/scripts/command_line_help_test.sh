@@ -74,7 +74,7 @@ done <<'TABLE'
 capture                |              | --t --e --out --flight --warmup-frames --still --video --frames --from --to --soundtrack --fps --size --camera --look-from --look-at --gl-debug 130
 tree                   |              | check export preview --json --season --size --data help
 tree                   | help check   | --json --data
-tree                   | export --help| --season --data OUT.mtl
+tree                   | export --help| --season --data --instanced OUT.mtl OUT.glb EXT_mesh_gpu_instancing
 tree                   | preview -h   | --size --season --data
 model_generator        |              | tree.obj leaf.obj data/models
 texture_generator      |              | data/textures/8k_mars_smaller.jpg
@@ -105,6 +105,8 @@ capture                | --no-such-option
 capture                | --t 1 --no-such-option 2
 tree                   | --no-such-option
 tree                   | check --no-such-option file
+tree                   | export file out.gltf
+tree                   | export file out.obj --instanced
 tree                   | help no-such-command
 model_generator        | --no-such-option
 texture_generator      | --no-such-option

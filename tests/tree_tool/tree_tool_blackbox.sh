@@ -41,6 +41,69 @@ for f in bush.obj bush.mtl bark_small.jpg blossom.png; do [ -s "$work/out/$f" ] 
 grep -q '\[' <<<"$out" && fail "progress bar written to a pipe"
 cmp -s "$work/out/bark_small.jpg" "$source_dir/data/textures/bark_small.jpg" || fail "bark texture not copied"
 
+# Binary glTF, both forms: a whole GLB whose counts are the tree's; failures
+# say why, exit 2 and leave nothing behind.
+counts=$("$tool" check "$source_dir/examples/bush.txt" --json)
+segments=$(sed -n 's/.*"segments": \([0-9]*\).*/\1/p' <<<"$counts")
+leaves=$(sed -n 's/.*"leaves": \([0-9]*\).*/\1/p' <<<"$counts")
+"$tool" export "$source_dir/examples/bush.txt" "$work/out/bush.glb" >/dev/null || fail "glb export"
+"$tool" export "$source_dir/examples/bush.txt" "$work/out/bush_instanced.glb" --instanced >/dev/null ||
+  fail "instanced glb export"
+python3 - "$work/out/bush.glb" "$work/out/bush_instanced.glb" "$segments" "$leaves" <<'PY' || fail "glb contents"
+import json, struct, sys
+segments, leaves = int(sys.argv[3]), int(sys.argv[4])
+vertices = {}
+for path, instanced in ((sys.argv[1], False), (sys.argv[2], True)):
+    data = open(path, 'rb').read()
+    magic, version, length = struct.unpack('<4sII', data[:12])
+    assert (magic, version, length) == (b'glTF', 2, len(data)), (path, magic, version, length)
+    json_length, kind = struct.unpack('<I4s', data[12:20])
+    assert kind == b'JSON' and json_length % 4 == 0, (path, kind, json_length)
+    doc = json.loads(data[20:20 + json_length])
+    bin_length, kind = struct.unpack('<I4s', data[20 + json_length:28 + json_length])
+    assert kind == b'BIN\0' and bin_length % 4 == 0 and 28 + json_length + bin_length == len(data), path
+    assert doc['buffers'][0]['byteLength'] <= bin_length, path
+    assert ('EXT_mesh_gpu_instancing' in doc.get('extensionsRequired', [])) == instanced, path
+    nodes = {n['name']: n for n in doc['nodes']}
+    for name, count in (('branches', segments), ('leaves', leaves)):
+        primitive = doc['meshes'][nodes[name]['mesh']]['primitives'][0]
+        positions = doc['accessors'][primitive['attributes']['POSITION']]['count']
+        if instanced:
+            attributes = nodes[name]['extensions']['EXT_mesh_gpu_instancing']['attributes']
+            for attribute in ('TRANSLATION', 'ROTATION', 'SCALE'):
+                assert doc['accessors'][attributes[attribute]]['count'] == count, (name, attribute)
+            # The model once; merged, once per instance.
+            assert vertices[name] == positions * count, (name, vertices[name], positions, count)
+        else:
+            assert 'extensions' not in nodes[name], name
+            vertices[name] = positions
+PY
+[ -e "$work/out/bush.glb.part" ] && fail "a finished glb export left its temporary file"
+
+"$tool" export "$source_dir/examples/bush.txt" "$work/missing/bush.glb" 2>"$work/err" >/dev/null; status=$?
+[ "$status" -eq 2 ] || fail "glb export into a missing folder: exit $status"
+grep -q "cannot write $work/missing/bush.glb" "$work/err" || fail "glb missing folder message: $(cat "$work/err")"
+for args in "out.gltf" "out.obj --instanced" "out.glb --instanced --json"; do
+  read -r -a argv <<<"$args"
+  "$tool" export "$source_dir/examples/bush.txt" "${argv[@]}" >/dev/null 2>&1; status=$?
+  [ "$status" -eq 2 ] || fail "export $args: exit $status"
+done
+# A texture that is neither PNG nor JPEG.
+mkdir -p "$work/bad_data/models" "$work/bad_data/textures"
+cp "$source_dir"/data/models/*.obj "$work/bad_data/models/"
+cp "$source_dir/data/textures/bark_small.jpg" "$work/bad_data/textures/"
+echo "not a picture" >"$work/bad_data/textures/blossom.png"
+"$tool" export "$source_dir/examples/bush.txt" "$work/out/bad.glb" --data "$work/bad_data" 2>"$work/err" >/dev/null
+status=$?
+[ "$status" -eq 2 ] || fail "glb with a bad texture: exit $status"
+grep -q "blossom.png is neither PNG nor JPEG" "$work/err" || fail "bad texture message: $(cat "$work/err")"
+# A full disk, as a file size limit gives it (the signal ignored, the write fails).
+(trap '' XFSZ; ulimit -f 1024; "$tool" export "$source_dir/data/treeconfig.txt" "$work/out/full.glb" \
+  >/dev/null 2>"$work/err"); status=$?
+[ "$status" -eq 2 ] || fail "glb on a full disk: exit $status"
+grep -q "cannot write $work/out/full.glb: writing failed" "$work/err" || fail "full disk message: $(cat "$work/err")"
+ls "$work/out" | grep -q -e '^bad' -e '^full' && fail "a failed glb export left files: $(ls "$work/out")"
+
 if [ -n "${DISPLAY:-}" ]; then
   # A sanitizer build's preview keeps the GL driver loaded at exit (see the shim).
   (cd "$work" && LD_PRELOAD="${ORVENNA_TOOL_PRELOAD:-${LD_PRELOAD:-}}" "$tool" preview "$source_dir/data/treeconfig.txt" tree.png --size 320x240 --season green \

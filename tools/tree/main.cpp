@@ -2,7 +2,7 @@
 // with the demo's own readers, rewriting and turtle.
 //
 //   orvenna_tree check FILE [--json]
-//   orvenna_tree export FILE OUT.obj [--season blossom|green]
+//   orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green]
 //   orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green]
 //   orvenna_tree help [COMMAND]   (or --help, -h; COMMAND --help)
 //
@@ -10,10 +10,14 @@
 // shaders); by default the current directory if it is one, else the program's
 // folder if it is one (the package), else the data folder of the source tree
 // this program was built from.
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -22,6 +26,7 @@
 #include <system_error>
 #include <vector>
 
+#include "gltf_export.h"
 #include "obj_export.h"
 #include "platform/program_folder.h"
 #include "platform/terminal.h"
@@ -39,7 +44,7 @@ constexpr int kUsageStatus = 2;
 
 constexpr const char* kUsage =
     "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
-    "       orvenna_tree export FILE OUT.obj [--season blossom|green] [--data DIR]\n"
+    "       orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green] [--data DIR]\n"
     "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
     "       orvenna_tree help [check|export|preview]\n";
 
@@ -58,10 +63,13 @@ constexpr const char* kHelp =
     "Commands (orvenna_tree help COMMAND, or COMMAND --help, tells more):\n"
     "  check FILE           the file's problems and the tree's measures\n"
     "  export FILE OUT.obj  the grown tree as an OBJ model with its materials\n"
+    "  export FILE OUT.glb  the grown tree as binary glTF, textures inside\n"
     "  preview FILE OUT.png a picture of the tree as the demo draws it (needs a display)\n"
     "\n"
     "Options:\n"
     "  --json           check: the report as JSON (default: text)\n"
+    "  --instanced      export to .glb: each model once, every segment and leaf an\n"
+    "                   instance of it (default: merged into two meshes)\n"
     "  --season SEASON  export, preview: blossom or green leaves (default blossom)\n"
     "  --size WxH       preview: the picture's size, each 1 to 8192 (default 800x800)\n";
 
@@ -70,6 +78,7 @@ constexpr const char* kExamples =
     "Examples:\n"
     "  orvenna_tree check data/treeconfig.txt\n"
     "  orvenna_tree export data/treeconfig.txt out/tree.obj --season green\n"
+    "  orvenna_tree export data/treeconfig.txt out/tree.glb --instanced\n"
     "  orvenna_tree preview data/treeconfig.txt out/tree.png --size 1024x1024\n"
     "\n"
     "Exit status: 0 done; 1 check found problems (warnings); 2 bad usage, a tree\n"
@@ -96,24 +105,36 @@ constexpr const char* kCheckExamples =
     "cannot be read.\n";
 
 constexpr const char* kExportHelp =
-    "usage: orvenna_tree export FILE OUT.obj [--season blossom|green] [--data DIR]\n"
+    "usage: orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green] [--data DIR]\n"
     "\n"
-    "Grows the tree of FILE and writes it as an OBJ model, overwriting OUT.obj,\n"
-    "OUT.mtl (its materials) and the bark and leaf textures beside them\n"
-    "(bark_small.jpg, and blossom.png or green_leaf_s.png, copied from the data\n"
-    "folder). The folder of OUT.obj must exist.\n"
+    "Grows the tree of FILE and writes it, in tree space, in the form OUT's\n"
+    "extension names, overwriting it. The folder of OUT must exist.\n"
+    "\n"
+    "OUT.obj: an OBJ model, with OUT.mtl (its materials) and the bark and leaf\n"
+    "textures beside it (bark_small.jpg, and blossom.png or green_leaf_s.png,\n"
+    "copied from the data folder), overwriting those too.\n"
+    "\n"
+    "OUT.glb: one binary glTF 2.0 file with the bark and leaf materials and both\n"
+    "textures inside; the leaves are cut out by their texture's alpha and seen from\n"
+    "both sides. By default every segment and leaf is placed into two meshes,\n"
+    "bark and leaves, which every glTF reader opens. --instanced writes each model\n"
+    "once and every segment and leaf as an instance of it (EXT_mesh_gpu_instancing),\n"
+    "many times smaller; only readers that support that extension open it. A tree\n"
+    "whose file would pass glTF's 4 GiB limit is refused, with its size.\n"
     "\n"
     "Options:\n"
+    "  --instanced      .glb only: instances instead of merged meshes (default: merged)\n"
     "  --season SEASON  blossom or green leaves (default blossom)\n";
 
 constexpr const char* kExportExamples =
     "\n"
     "Examples:\n"
     "  orvenna_tree export data/treeconfig.txt out/tree.obj\n"
-    "  orvenna_tree export my_tree.txt out/green.obj --season green --data data\n"
+    "  orvenna_tree export data/treeconfig.txt out/tree.glb\n"
+    "  orvenna_tree export my_tree.txt out/green.glb --instanced --season green --data data\n"
     "\n"
     "Exit status: 0 written; 2 bad usage, a tree file that cannot be read or an\n"
-    "output that cannot be written.\n";
+    "output that cannot be written (nothing is left of a .glb that failed).\n";
 
 constexpr const char* kPreviewHelp =
     "usage: orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
@@ -155,6 +176,7 @@ struct Options {
     bool help = false;  // the help of command, or of the tool when there is none
     std::vector<std::string> files;
     bool json = false;
+    bool instanced = false;
     bool green = false;
     int width = 800;
     int height = 800;
@@ -166,6 +188,13 @@ std::optional<int> dimension(std::string_view text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || value < 1 || value > 8192) return std::nullopt;
     return value;
+}
+
+std::string lowercaseExtension(const std::string& file) {
+    const std::size_t dot = file.find_last_of('.');
+    std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
 }
 
 std::optional<Options> parse(int argc, char** argv, std::string& problem) {
@@ -196,6 +225,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         };
         if (arg == "--json") {
             o.json = true;
+        } else if (arg == "--instanced") {
+            o.instanced = true;
         } else if (arg == "--season") {
             const auto v = value();
             if (!v || (*v != "blossom" && *v != "green")) {
@@ -237,9 +268,21 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         problem = o.command + " takes " + (wanted == 1 ? "one file" : "a tree file and an output file");
         return std::nullopt;
     }
-    if ((o.json && o.command != "check") || ((o.green || o.width != 800 || o.height != 800) && o.command == "check")) {
+    if ((o.json && o.command != "check") || (o.instanced && o.command != "export") ||
+        ((o.green || o.width != 800 || o.height != 800) && o.command == "check")) {
         problem = "an option that " + o.command + " does not take";
         return std::nullopt;
+    }
+    if (o.command == "export") {
+        const std::string extension = lowercaseExtension(o.files[1]);
+        if (extension != ".obj" && extension != ".glb") {
+            problem = "export writes OUT.obj or OUT.glb (binary glTF), not " + o.files[1];
+            return std::nullopt;
+        }
+        if (o.instanced && extension != ".glb") {
+            problem = "--instanced is for a .glb output";
+            return std::nullopt;
+        }
     }
     return o;
 }
@@ -281,6 +324,14 @@ int check(const Options& o) {
     return report.exitStatus();
 }
 
+void progressBar(std::uint64_t done, std::uint64_t total) {
+    constexpr int kWidth = 40;
+    const int filled = total == 0 ? kWidth : static_cast<int>(done * kWidth / total);
+    std::cout << "\rWriting [" << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] "
+              << (total == 0 ? 100 : done * 100 / total) << "%" << std::flush;
+}
+
 int exportObj(const Options& o) {
     const fs::path data = dataFolder(o);
     const TreeModels models = readModels(data);
@@ -303,13 +354,7 @@ int exportObj(const Options& o) {
     writeTreeMtl(mtl, bark.string(), leaf.string());
 
     const bool terminal = orv::standardOutputIsTerminal();
-    const ExportProgress bar = [](std::uint64_t done, std::uint64_t total) {
-        constexpr int kWidth = 40;
-        const int filled = total == 0 ? kWidth : static_cast<int>(done * kWidth / total);
-        std::cout << "\rWriting [" << std::string(static_cast<std::size_t>(filled), '#')
-                  << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] "
-                  << (total == 0 ? 100 : done * 100 / total) << "%" << std::flush;
-    };
+    const ExportProgress bar = progressBar;
     const ObjCounts counts = writeTreeObj(obj, orv::utf8FromPath(mtlPath.filename()), models.branch, models.leaf,
                                           grown.branchMatrices, grown.leafMatrices, terminal ? bar : ExportProgress{});
     if (terminal) std::cout << '\n';
@@ -335,6 +380,95 @@ int exportObj(const Options& o) {
               << grown.leafMatrices.size() << " leaves, " << counts.positions << " vertices, " << counts.faces
               << " triangles; " << orv::utf8FromPath(mtlPath.filename()) << ", " << bark.string() << " and "
               << leaf.string() << " beside it.\n";
+    return 0;
+}
+
+// A texture to embed, opened, its kind known from its first bytes.
+struct OpenedImage {
+    std::ifstream file;
+    EmbeddedImage image;
+};
+
+bool openImage(const fs::path& path, OpenedImage& opened) {
+    const std::string name = orv::utf8FromPath(path);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    opened.file.open(path, std::ios::binary);
+    if (ec || !opened.file) {
+        std::cerr << "orvenna_tree: cannot read the texture " << name << '\n';
+        return false;
+    }
+    char first[8] = {};
+    opened.file.read(first, sizeof first);
+    const std::string_view mimeType =
+        imageMimeType(std::string_view(first, static_cast<std::size_t>(opened.file.gcount())));
+    if (mimeType.empty()) {
+        std::cerr << "orvenna_tree: the texture " << name << " is neither PNG nor JPEG, which glTF needs\n";
+        return false;
+    }
+    opened.file.clear();
+    opened.file.seekg(0);
+    opened.image = {&opened.file, size, mimeType};
+    return true;
+}
+
+// Written under a name of its own in the same folder and renamed when whole,
+// so that OUT is never a half-written file; the temporary goes on any failure.
+int exportGlb(const Options& o) {
+    const auto started = std::chrono::steady_clock::now();
+    const fs::path data = dataFolder(o);
+    const TreeModels models = readModels(data);
+    GrownTree grown = growTree(o.files[0]);
+    if (!grown.readable) return cannotRead(o.files[0]);
+    grown.system.current = std::string();
+
+    OpenedImage bark;
+    OpenedImage leaf;
+    if (!openImage(data / orv::kBarkTexturePath, bark) ||
+        !openImage(data / (o.green ? orv::kGreenLeafTexturePath : orv::kBlossomTexturePath), leaf)) {
+        return 2;
+    }
+
+    const fs::path outPath = orv::pathFromUtf8(o.files[1]);
+    const std::string outName = orv::utf8FromPath(outPath);
+    fs::path partPath = outPath;
+    partPath += ".part";
+    std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::cerr << "orvenna_tree: cannot write " << outName << " (does its folder exist?)\n";
+        return 2;
+    }
+    const auto fail = [&](const std::string& why) {
+        out.close();
+        std::error_code ignored;
+        fs::remove(partPath, ignored);
+        std::cerr << "orvenna_tree: cannot write " << outName << ": " << why << '\n';
+        return 2;
+    };
+
+    const GltfForm form = o.instanced ? GltfForm::instanced : GltfForm::merged;
+    const bool terminal = orv::standardOutputIsTerminal();
+    GlbWritten written;
+    try {
+        written = writeTreeGlb(out, models.branch, models.leaf, grown.branchMatrices, grown.leafMatrices, form,
+                               bark.image, leaf.image, terminal ? ExportProgress(progressBar) : ExportProgress{});
+    } catch (const std::exception& e) {
+        if (terminal) std::cout << '\n';
+        return fail(e.what());
+    }
+    if (terminal && written.error.empty()) std::cout << '\n';
+    if (!written.error.empty()) return fail(written.error);
+    out.close();
+    if (!out) return fail("writing failed (is the disk full?)");
+    std::error_code ec;
+    fs::rename(partPath, outPath, ec);
+    if (ec) return fail(ec.message());
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "Wrote " << outName << " (" << (o.instanced ? "instanced" : "merged") << "): "
+              << grown.branchMatrices.size() << " segments, " << grown.leafMatrices.size() << " leaves, "
+              << written.vertices << " vertices, " << written.triangles << " triangles, " << written.bytes
+              << " bytes in " << std::fixed << std::setprecision(1) << seconds << " s.\n";
     return 0;
 }
 
@@ -373,6 +507,8 @@ int main(int argc, char** argv) {
     if (!options) return usage(problem);
     if (options->help) return help(options->command);
     if (options->command == "check") return check(*options);
-    if (options->command == "export") return exportObj(*options);
+    if (options->command == "export") {
+        return lowercaseExtension(options->files[1]) == ".glb" ? exportGlb(*options) : exportObj(*options);
+    }
     return preview(*options);
 }
