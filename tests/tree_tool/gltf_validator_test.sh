@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The tree tool's .glb files, merged and instanced, through the glTF validator:
-# no error and no warning. Exits 77 (skipped) where the validator cannot be had.
+# no error and no warning. Where the validator cannot be had (no Node.js or npm,
+# no registry), it fails and says why: scripts/install-deps.sh --tests installs
+# what it needs.
 # Usage: gltf_validator_test.sh ORVENNA_TREE SOURCE_DIR
 set -uo pipefail
 tool=$1
@@ -14,9 +16,6 @@ trap 'rm -rf "$work"' EXIT
     --data "$source_dir/data" >/dev/null || { echo "FAIL: export"; exit 1; }
 bash "$source_dir/scripts/gltf_validator.sh" "$work/bush.glb" "$work/bush_instanced.glb"
 status=$?
-if [ "$status" -eq 2 ]; then
-  echo "SKIPPED: the glTF validator cannot be had here (the reason is above)"
-  exit 77
-fi
+[ "$status" -eq 2 ] && echo "FAIL: the glTF validator cannot be had here (the reason is above)"
 [ "$status" -eq 0 ] && echo "glTF validator test passed"
 exit "$status"
