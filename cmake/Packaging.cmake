@@ -1,6 +1,6 @@
 # The Windows package: a zip holding one folder, orvenna.exe with its data laid
-# out beside it, the capture tool (stills and recordings of the minute) and the
-# tree tool. The programs open everything by paths relative to their working
+# out beside it, the capture tool (stills and recordings of the minute), the
+# tree tool and the example trees. The programs open everything by paths relative to their working
 # directory, and a double click in Explorer starts the demo in the program's
 # folder. `cpack` (or `cpack --preset windows`) in the build folder makes the zip.
 if(NOT WIN32)
@@ -10,6 +10,8 @@ endif()
 install(TARGETS orvenna orvenna_capture orvenna_tree RUNTIME DESTINATION .)
 install(DIRECTORY ${ORVENNA_DATA_DIR}/ DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
+# Example trees for the tree tool, to start a tree of one's own from.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
 
 # Licences. The programs link GLFW, GLEW, libpng, zlib, libjpeg-turbo and SDL2
 # statically, and the mingw-w64 build also its C run-time and winpthreads. Some

@@ -32,7 +32,7 @@ folder=$(find "$work" -mindepth 2 -maxdepth 2 -name orvenna.exe -printf '%h\n' |
 check "the package holds orvenna.exe in one folder" test -n "$folder"
 [ -n "$folder" ] || { echo "$passed passed, $failures failed"; exit 1; }
 for f in orvenna_capture.exe orvenna_tree.exe config.txt treeconfig.txt README.txt shaders/general_shader.vert \
-         models/tree.obj textures/bark_small.jpg skybox_textures/day_px.png; do
+         models/tree.obj textures/bark_small.jpg skybox_textures/day_px.png examples/bush.txt; do
   check "the package holds $f beside the exe" test -e "$folder/$f"
 done
 
