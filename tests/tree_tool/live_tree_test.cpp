@@ -2,7 +2,6 @@
 // demo's readers and stamps made up where the moment matters.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
