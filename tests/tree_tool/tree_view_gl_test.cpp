@@ -112,5 +112,24 @@ TEST_F(TreeViewTest, StepsBackAndSwitchesLeaves) {
     EXPECT_GT(greenish(frame()), blossomGreen + 20);
 }
 
+TEST_F(TreeViewTest, ANewSaveIsFramedUnlessTheCameraWasMovedByHand) {
+    ASSERT_TRUE(runUntil([&] { return view.live().shown() != nullptr; })) << out.str();
+    const Vec3 small = view.camera().eye();
+    save(plant("F->F[+FL][-FL][&FL]F\n", 3));
+    ASSERT_TRUE(runUntil([&] { return view.live().shown()->branchMatrices.size() == 125; })) << out.str();
+    const Vec3 bushy = view.camera().eye();
+    EXPECT_GT(length(bushy - small), 1e-3f) << "the bushier tree is framed anew";
+
+    view.stepBy(-1);  // a step keeps the framing
+    ASSERT_TRUE(runUntil([&] { return view.live().shown()->branchMatrices.size() == 25; })) << out.str();
+    EXPECT_EQ(view.camera().eye(), bushy);
+
+    view.zoom(1.0f);
+    const Vec3 zoomed = view.camera().eye();
+    save(plant("F->F[+FL]F\n", 2));
+    ASSERT_TRUE(runUntil([&] { return view.live().shown()->branchMatrices.size() == 9; })) << out.str();
+    EXPECT_EQ(view.camera().eye(), zoomed) << "the author's view stays";
+}
+
 }  // namespace
 }  // namespace orv::treetool

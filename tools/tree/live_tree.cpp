@@ -33,6 +33,7 @@ TreeBuild buildTree(const std::string& path, const BuildRequest& request, const 
     }
     GrownTree whole = growTree(path, maxBytes);
     const TreeReport report = reportOn(whole, models);
+    whole.system.current = std::string();  // up to 256 MiB, not needed any more
     build.readable = report.readable;
     build.grownAsWritten = report.ownRulesGrown;
     build.iterations = report.iterations;

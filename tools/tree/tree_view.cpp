@@ -32,7 +32,10 @@ bool TreeView::update(double now) {
     if (offer == Offer::Taken) {
         // The view keeps its own copy: the live tree holds the matrices for the title and a later frame.
         tree_.grow(shown->generator, shown->branchMatrices, shown->leafMatrices);
-        if (!framed_) frameWhole(aspect_);
+        // A new version of the file is framed whole unless the author has
+        // moved the camera; a step keeps the framing, so that the tree is seen growing.
+        const bool newVersion = !reported_ || !(*reported_ == shown->request.stamp);
+        if (!framed_ || (newVersion && !movedByHand_)) frameWhole(aspect_);
     }
     report(offer, shown);
     return true;
@@ -60,6 +63,23 @@ void TreeView::report(Offer offer, const TreeBuild* shown) {
     printed_ = std::move(texts);
 }
 
+double TreeView::secondsToPoll(double now) const { return std::max(0.0, lastPoll_ + kPollSeconds - now); }
+
+void TreeView::orbit(float dxPixels, float dyPixels) {
+    camera_.orbit(dxPixels, dyPixels);
+    movedByHand_ = true;
+}
+
+void TreeView::pan(float dxPixels, float dyPixels, int viewportHeight) {
+    camera_.pan(dxPixels, dyPixels, viewportHeight);
+    movedByHand_ = true;
+}
+
+void TreeView::zoom(float steps) {
+    camera_.zoom(steps);
+    movedByHand_ = true;
+}
+
 void TreeView::draw(int width, int height) {
     if (width <= 0 || height <= 0) return;  // minimised
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -84,6 +104,7 @@ void TreeView::frameWhole(float aspect) {
     if (const TreeBuild* shown = live_.shown()) {
         camera_.frame(shown->world, aspect);
         framed_ = true;
+        movedByHand_ = false;
     }
 }
 
@@ -150,12 +171,12 @@ void onCursor(GLFWwindow* window, double x, double y) {
     in.lastX = x;
     in.lastY = y;
     if (in.orbiting) {
-        in.view->camera().orbit(dx, dy);
+        in.view->orbit(dx, dy);
     } else if (in.panning) {
         int width = 0;
         int height = 0;
         glfwGetWindowSize(window, &width, &height);  // cursor positions are in screen coordinates
-        in.view->camera().pan(dx, dy, height);
+        in.view->pan(dx, dy, height);
     } else {
         return;
     }
@@ -164,7 +185,7 @@ void onCursor(GLFWwindow* window, double x, double y) {
 
 void onScroll(GLFWwindow* window, double, double yOffset) {
     ViewInput& in = inputOf(window);
-    in.view->camera().zoom(static_cast<float>(yOffset));
+    in.view->zoom(static_cast<float>(yOffset));
     in.changed = true;
 }
 
@@ -194,7 +215,7 @@ int runTreeView(const std::string& path, const TreeModels& models, std::ostream&
         std::string title;
         while (!glfwWindowShouldClose(window.window)) {
             // Asleep until something happens or the file is due for a look.
-            glfwWaitEventsTimeout(TreeView::kPollSeconds);
+            glfwWaitEventsTimeout(std::max(view.secondsToPoll(glfwGetTime()), 0.001));
             const bool treeChanged = view.update(glfwGetTime());
             if (treeChanged || input.changed) {
                 int width = 0;

@@ -30,8 +30,16 @@ public:
     // Polls the file if it is time (now in seconds, any steady origin) and
     // takes a finished build. True when what is shown changed.
     bool update(double now);
+    // The time until the file is due for a look, for the event loop's sleep.
+    double secondsToPoll(double now) const;
     // Draws into the bound framebuffer of the given size.
     void draw(int width, int height);
+
+    // The mouse's moves of the camera (see OrbitCamera); a camera moved by
+    // hand keeps its view when the file is saved again.
+    void orbit(float dxPixels, float dyPixels);
+    void pan(float dxPixels, float dyPixels, int viewportHeight);
+    void zoom(float steps);
 
     void stepBy(int delta);
     void showWhole();
@@ -39,7 +47,7 @@ public:
     // Frames the tree shown for the given aspect (width over height).
     void frameWhole(float aspect);
 
-    OrbitCamera& camera() { return camera_; }
+    const OrbitCamera& camera() const { return camera_; }
     const LiveTree& live() const { return live_; }
     std::string title() const;
 
@@ -53,6 +61,7 @@ private:
     MiddayTree tree_;
     OrbitCamera camera_;
     bool framed_ = false;
+    bool movedByHand_ = false;  // since the last framing
     float aspect_ = 1.0f;
     double lastPoll_ = -1e30;
     // What was last printed, so that each version of the file is reported once:
