@@ -24,6 +24,13 @@ grep -q "usage: orvenna_tree view FILE" <<<"$out" || fail "view --help: $out"
 err=$("$tool" view "$work/missing.txt" 2>&1 >/dev/null); status=$?
 [ "$status" -eq 2 ] || fail "view of a missing file: exit $status"
 grep -q "cannot read the tree file $work/missing.txt" <<<"$err" || fail "view of a missing file: $err"
+# Empty paths, which have no absolute form, are refused with a message, not a crash.
+err=$(cd "$work" && "$tool" view '' 2>&1 >/dev/null); status=$?
+{ [ "$status" -eq 2 ] && grep -q "cannot read the tree file" <<<"$err"; } || fail "view '': exit $status: $err"
+err=$(cd "$work" && "$tool" preview "$source_dir/examples/bush.txt" '' 2>&1 >/dev/null); status=$?
+{ [ "$status" -eq 2 ] && grep -q "cannot write the picture" <<<"$err"; } || fail "preview to '': exit $status: $err"
+err=$(cd "$work" && "$tool" check "$source_dir/examples/bush.txt" --data '' 2>&1 >/dev/null); status=$?
+{ [ "$status" -le 1 ] && grep -q "models are not in the folder" <<<"$err"; } || fail "check --data '': exit $status: $err"
 
 # Every corpus input gives a report (status 0 or 1), within time and memory.
 # AddressSanitizer reserves terabytes of address space for its shadow memory, so

@@ -276,8 +276,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         problem = o.command + " takes " + (wanted == 1 ? "one file" : "a tree file and an output file");
         return std::nullopt;
     }
-    const bool drawsPicture = o.command == "export" || o.command == "preview";
-    if ((o.json && o.command != "check") || ((o.green || o.width != 800 || o.height != 800) && !drawsPicture)) {
+    const bool writesTree = o.command == "export" || o.command == "preview";
+    if ((o.json && o.command != "check") || ((o.green || o.width != 800 || o.height != 800) && !writesTree)) {
         problem = "an option that " + o.command + " does not take";
         return std::nullopt;
     }
@@ -285,8 +285,16 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
 }
 
 fs::path dataFolder(const Options& o) {
-    if (o.data) return fs::absolute(*o.data);
     std::error_code ec;
+    if (o.data) {
+        const fs::path absolute = fs::absolute(*o.data, ec);  // an empty path has none
+        const fs::path folder = ec ? *o.data : absolute;
+        if (!fs::exists(folder / orv::kBranchModelPath, ec)) {
+            std::cerr << "orvenna_tree: the demo's models are not in the folder \"" << orv::utf8FromPath(*o.data)
+                      << "\"\n";
+        }
+        return folder;
+    }
     if (fs::exists(fs::path(orv::kBranchModelPath), ec)) return fs::current_path();
     // The package keeps the tool beside the demo's files.
     if (const fs::path program = orv::programFolder();
@@ -389,9 +397,14 @@ int preview(const Options& o) {
     options.width = o.width;
     options.height = o.height;
     options.green = o.green;
-    options.out = orv::utf8FromPath(fs::absolute(orv::pathFromUtf8(o.files[1])));
-    // The demo opens its data by relative path, from its data folder.
     std::error_code ec;
+    const fs::path out = fs::absolute(orv::pathFromUtf8(o.files[1]), ec);
+    if (ec) {
+        std::cerr << "orvenna_tree: cannot write the picture \"" << o.files[1] << "\"\n";
+        return 2;
+    }
+    options.out = orv::utf8FromPath(out);
+    // The demo opens its data by relative path, from its data folder.
     fs::current_path(data, ec);
     if (ec) {
         std::cerr << "orvenna_tree: cannot enter the data folder " << orv::utf8FromPath(data) << ": " << ec.message()
@@ -405,10 +418,12 @@ int preview(const Options& o) {
 
 int view(const Options& o) {
     const fs::path data = dataFolder(o);
-    const std::string path = orv::utf8FromPath(fs::absolute(orv::pathFromUtf8(o.files[0])));
-    if (!orv::forEachLine(path, [](std::string_view) {})) return cannotRead(o.files[0]);
-    TreeModels models = readModels(data);
+    // Absolute: the view reads the file again after entering the data folder.
     std::error_code ec;
+    const fs::path absolute = fs::absolute(orv::pathFromUtf8(o.files[0]), ec);
+    const std::string path = orv::utf8FromPath(absolute);
+    if (ec || !orv::forEachLine(path, [](std::string_view) {})) return cannotRead(o.files[0]);
+    const TreeModels models = readModels(data);
     fs::current_path(data, ec);  // the demo opens its data by relative path, from its data folder
     if (ec) {
         std::cerr << "orvenna_tree: cannot enter the data folder " << orv::utf8FromPath(data) << ": " << ec.message()
