@@ -177,5 +177,13 @@ TEST_F(LiveTreeTest, StepsFromNoRewritingToTheFilesIterations) {
     EXPECT_TRUE(live.warnings().empty());
 }
 
+TEST_F(LiveTreeTest, StepsEndWhereTheStringStopsChanging) {
+    // A million steps asked for; after the first, nothing is left to rewrite.
+    ASSERT_EQ(save("startingSymbol=A\niterations=1000000\nA->F[+FL]F\nleaf_spawn_level=0\ntrunk_max_spawn_level=-1\n", 1), Offer::Taken);
+    EXPECT_EQ(viewTitle("tree.txt", live), "tree.txt - step 1/1 - 3 segments, 1 leaf - 0 warnings");
+    live.stepBy(-1);
+    EXPECT_EQ(live.step(), std::optional<std::uint64_t>(0));
+}
+
 }  // namespace
 }  // namespace orv::treetool

@@ -49,7 +49,7 @@ TEST(TreeBuilder, AnswersAtOnceWhileAHeavyTreeGrowsAndTakesOnlyTheNewestRequest)
     EXPECT_EQ(finished->build.request, newer);
     EXPECT_EQ(finished->after, now);
     // The tree after one step of the default tree's rules, whatever the file asks for in all.
-    EXPECT_EQ(finished->build.iterations, 10u);
+    EXPECT_EQ(finished->build.steps, 10u);
     EXPECT_LT(finished->build.branchMatrices.size(), 10u);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -36,7 +36,7 @@ TreeBuild buildTree(const std::string& path, const BuildRequest& request, const 
     whole.system.current = std::string();  // up to 256 MiB, not needed any more
     build.readable = report.readable;
     build.grownAsWritten = report.ownRulesGrown;
-    build.iterations = report.iterations;
+    build.steps = report.lengths.empty() ? 0 : report.lengths.size() - 1;
     build.warnings = report.warnings;
     if (!build.grownAsWritten && std::none_of(build.warnings.begin(), build.warnings.end(), [](const Warning& w) {
             return w.kind == "builtin-tree" || w.kind == "rejected-rule";
@@ -45,7 +45,7 @@ TreeBuild buildTree(const std::string& path, const BuildRequest& request, const 
         build.warnings.push_back({"builtin-tree", "the file has no \"startingSymbol\" setting, so the demo "
                                                   "grows its built-in tree instead."});
     }
-    if (request.step && *request.step < report.iterations) {
+    if (request.step && *request.step < build.steps) {
         GrownTree partial = growTree(path, maxBytes, *request.step);
         build.world = reportOn(partial, models).world;
         whole = std::move(partial);
@@ -88,43 +88,50 @@ Offer LiveTree::offer(TreeBuild build, const FileStamp& after) {
         keepingLastGood_ = true;
         return Offer::KeptLastGood;
     }
-    iterations_ = build.iterations;
+    steps_ = build.steps;
     if (!good) {
         keepingLastGood_ = true;
         return Offer::KeptLastGood;
     }
     keepingLastGood_ = false;
-    if (step_ && *step_ >= iterations_) step_.reset();  // the new file has fewer steps
+    if (step_ && *step_ >= steps_) step_.reset();  // the new file has fewer steps
     shown_ = std::move(build);
     return Offer::Taken;
 }
 
 void LiveTree::stepBy(int delta) {
     if (!shown_) return;
-    const std::uint64_t at = step_.value_or(iterations_);
+    const std::uint64_t at = step_.value_or(steps_);
     if (delta < 0) {
         const auto back = static_cast<std::uint64_t>(-static_cast<std::int64_t>(delta));
         step_ = at > back ? at - back : 0;
     } else {
         const std::uint64_t next = at + static_cast<std::uint64_t>(delta);
-        if (next >= iterations_) step_.reset();
+        if (next >= steps_) step_.reset();
         else step_ = next;
     }
-    if (step_ && *step_ >= iterations_) step_.reset();
+    if (step_ && *step_ >= steps_) step_.reset();
 }
+
+namespace {
+
+std::string counted(std::uint64_t n, const char* one, const char* many) {
+    return withThousands(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
 
 std::string viewTitle(const std::string& fileName, const LiveTree& live) {
     std::string title = fileName;
     const TreeBuild* shown = live.shown();
     if (shown) {
-        title += " - step " + std::to_string(shown->request.step.value_or(shown->iterations)) + "/" +
-                 std::to_string(shown->iterations) + " - " + withThousands(shown->branchMatrices.size()) +
-                 " segments, " + withThousands(shown->leafMatrices.size()) + " leaves";
+        title += " - step " + std::to_string(shown->request.step.value_or(shown->steps)) + "/" +
+                 std::to_string(shown->steps) + " - " + counted(shown->branchMatrices.size(), "segment", "segments") +
+                 ", " + counted(shown->leafMatrices.size(), "leaf", "leaves");
     } else {
         title += " - no tree yet";
     }
-    const std::size_t warnings = live.warnings().size();
-    title += " - " + withThousands(warnings) + (warnings == 1 ? " warning" : " warnings");
+    title += " - " + counted(live.warnings().size(), "warning", "warnings");
     if (live.keepingLastGood()) title += shown ? " (showing the last good tree)" : " (nothing to show)";
     return title;
 }

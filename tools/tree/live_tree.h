@@ -37,7 +37,9 @@ struct TreeBuild {
     BuildRequest request;
     bool readable = false;
     bool grownAsWritten = false;  // what the demo would grow from the file is the file's own tree
-    std::uint64_t iterations = 0;  // the rewriting steps the file asks for
+    // The rewriting steps of the whole tree: the file's iterations, or fewer
+    // where the string stops changing or the demo's size bound stops it.
+    std::uint64_t steps = 0;
     std::vector<Mat4> branchMatrices;
     std::vector<Mat4> leafMatrices;
     TreeGenerator generator{TreeGeometry{}};  // places the tree in the world
@@ -76,7 +78,7 @@ public:
     Offer offer(TreeBuild build, const FileStamp& after);
 
     // The step to show: none for the whole tree. Steps are clamped to the
-    // file's iterations once a tree is known.
+    // whole tree's steps once a tree is known.
     void stepBy(int delta);
     void showWhole() { step_.reset(); }
     std::optional<std::uint64_t> step() const { return step_; }
@@ -92,7 +94,7 @@ private:
     std::optional<FileStamp> lastSeen_;
     std::optional<BuildRequest> asked_;
     std::optional<std::uint64_t> step_;
-    std::uint64_t iterations_ = 0;  // of the latest readable version of the file
+    std::uint64_t steps_ = 0;  // of the latest readable version of the file
     std::optional<TreeBuild> shown_;
     std::vector<Warning> warnings_;
     bool keepingLastGood_ = false;
