@@ -103,6 +103,16 @@ bool openHiddenWindow(WindowState& state, int width, int height, const char* tit
            loadGl(state, out);
 }
 
+bool openResizableWindow(WindowState& state, int width, int height, const char* title, std::ostream& out) {
+    if (!startGlfw(out, false)) return false;
+    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    state.width = width;
+    state.height = height;
+    return keepCreatedWindow(state, glfwCreateWindow(width, height, title, nullptr, nullptr), out) &&
+           loadGl(state, out);
+}
+
 void closeWindow(WindowState& state) {
     if (state.window) glfwDestroyWindow(state.window);
     state.window = nullptr;

@@ -27,6 +27,11 @@ bool openWindow(WindowState& state, const Config& config, std::ostream& out);
 bool openHiddenWindow(WindowState& state, int width, int height, const char* title, std::ostream& out,
                       bool debugContext = false);
 
+// Opens a visible, resizable width × height window with its current context
+// and the GL entry points loaded, for the tools that show a scene of their own
+// (the tree tool's live view). The caller installs its input callbacks.
+bool openResizableWindow(WindowState& state, int width, int height, const char* title, std::ostream& out);
+
 // Destroys the window and terminates GLFW. Everything holding GL objects must be
 // released before this.
 void closeWindow(WindowState& state);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # orvenna_tree as a user runs it: check (text, JSON, exit statuses, the fuzz
-# corpus), export (files beside the OBJ) and preview (a picture of the tree).
+# corpus), export (files beside the OBJ), preview (a picture of the tree) and
+# view's refusals.
 # Usage: tree_tool_blackbox.sh ORVENNA_TREE SOURCE_DIR   (preview needs DISPLAY)
 set -uo pipefail
 tool=$1
@@ -16,6 +17,20 @@ grep -q "Segments: 13,385  Leaves: 86,016" <<<"$out" || fail "default tree count
 grep -q '"segments": 13385' <<<"$("$tool" check "$source_dir/data/treeconfig.txt" --json)" || fail "JSON counts"
 "$tool" check "$work/missing.txt" >/dev/null; [ $? -eq 2 ] || fail "missing file is not status 2"
 "$tool" check >/dev/null 2>&1; [ $? -eq 2 ] || fail "no file is not status 2"
+
+# The live view says what it is without a display, and refuses a file it cannot read before opening a window.
+out=$("$tool" view --help) || fail "view --help: exit $?"
+grep -q "usage: orvenna_tree view FILE" <<<"$out" || fail "view --help: $out"
+err=$("$tool" view "$work/missing.txt" 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] || fail "view of a missing file: exit $status"
+grep -q "cannot read the tree file $work/missing.txt" <<<"$err" || fail "view of a missing file: $err"
+# Empty paths, which have no absolute form, are refused with a message, not a crash.
+err=$(cd "$work" && "$tool" view '' 2>&1 >/dev/null); status=$?
+{ [ "$status" -eq 2 ] && grep -q "cannot read the tree file" <<<"$err"; } || fail "view '': exit $status: $err"
+err=$(cd "$work" && "$tool" preview "$source_dir/examples/bush.txt" '' 2>&1 >/dev/null); status=$?
+{ [ "$status" -eq 2 ] && grep -q "cannot write the picture" <<<"$err"; } || fail "preview to '': exit $status: $err"
+err=$(cd "$work" && "$tool" check "$source_dir/examples/bush.txt" --data '' 2>&1 >/dev/null); status=$?
+{ [ "$status" -le 1 ] && grep -q "models are not in the folder" <<<"$err"; } || fail "check --data '': exit $status: $err"
 
 # Every corpus input gives a report (status 0 or 1), within time and memory.
 # AddressSanitizer reserves terabytes of address space for its shadow memory, so

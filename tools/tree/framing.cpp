@@ -26,6 +26,8 @@ Framing frameBounds(const Bounds& world, float fovRadians, float aspect) {
     // its face.
     const Vec3 size = world.empty ? Vec3{1.0f, 1.0f, 1.0f} : world.max - world.min;
     Framing f;
+    f.target = centre;
+    f.radius = radius;
     f.front = size.x < size.z ? normalize(Vec3{-1.0f, -0.2f, 0.0f}) : normalize(Vec3{0.0f, -0.2f, -1.0f});
     f.eye = centre - distance * f.front;
     f.up = {0.0f, 1.0f, 0.0f};

@@ -6,6 +6,8 @@
 namespace orv::treetool {
 
 struct Framing {
+    Vec3 target;  // the middle of the bounds, looked at
+    float radius;  // of the sphere around the bounds
     Vec3 eye;
     Vec3 front;  // unit direction of view
     Vec3 up;

@@ -1,9 +1,10 @@
-// orvenna_tree: checks, measures, exports and previews a tree configuration file
+// orvenna_tree: checks, measures, exports, previews and shows live a tree configuration file
 // with the demo's own readers, rewriting and turtle.
 //
 //   orvenna_tree check FILE [--json]
 //   orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green]
 //   orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green]
+//   orvenna_tree view FILE
 //   orvenna_tree help [COMMAND]   (or --help, -h; COMMAND --help)
 //
 // Every command also takes --data DIR, the demo's data folder (models, textures,
@@ -33,6 +34,8 @@
 #include "platform/utf8_system.h"
 #include "tree_preview.h"
 #include "tree_report.h"
+#include "tree_view.h"
+#include "config/settings_text.h"
 #include "trees/tree_assets.h"
 
 namespace {
@@ -46,7 +49,8 @@ constexpr const char* kUsage =
     "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
     "       orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green] [--data DIR]\n"
     "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
-    "       orvenna_tree help [check|export|preview]\n";
+    "       orvenna_tree view FILE [--data DIR]\n"
+    "       orvenna_tree help [check|export|preview|view]\n";
 
 constexpr const char* kDataOption =
     "  --data DIR       the demo's data folder, for its models, textures and shaders\n"
@@ -57,14 +61,15 @@ constexpr const char* kDataOption =
 
 constexpr const char* kHelp =
     "\n"
-    "Checks, measures, exports and previews a tree configuration file (the demo's\n"
-    "treeconfig.txt) with the demo's own readers, rewriting and turtle.\n"
+    "Checks, measures, exports, previews and shows live a tree configuration file\n"
+    "(the demo's treeconfig.txt) with the demo's own readers, rewriting and turtle.\n"
     "\n"
     "Commands (orvenna_tree help COMMAND, or COMMAND --help, tells more):\n"
     "  check FILE           the file's problems and the tree's measures\n"
     "  export FILE OUT.obj  the grown tree as an OBJ model with its materials\n"
     "  export FILE OUT.glb  the grown tree as binary glTF, textures inside\n"
     "  preview FILE OUT.png a picture of the tree as the demo draws it (needs a display)\n"
+    "  view FILE            a window that shows the tree again whenever FILE is saved\n"
     "\n"
     "Options:\n"
     "  --json           check: the report as JSON (default: text)\n"
@@ -80,6 +85,7 @@ constexpr const char* kExamples =
     "  orvenna_tree export data/treeconfig.txt out/tree.obj --season green\n"
     "  orvenna_tree export data/treeconfig.txt out/tree.glb --instanced\n"
     "  orvenna_tree preview data/treeconfig.txt out/tree.png --size 1024x1024\n"
+    "  orvenna_tree view my_tree.txt\n"
     "\n"
     "Exit status: 0 done; 1 check found problems (warnings); 2 bad usage, a tree\n"
     "file that cannot be read, or an output that cannot be written or drawn.\n";
@@ -155,6 +161,36 @@ constexpr const char* kPreviewExamples =
     "Exit status: 0 written; 2 bad usage, a tree file that cannot be read, no GL\n"
     "context, or a picture that cannot be written.\n";
 
+constexpr const char* kViewHelp =
+    "usage: orvenna_tree view FILE [--data DIR]\n"
+    "\n"
+    "Opens a window that shows the tree of FILE as the demo draws it at midday, and\n"
+    "grows it again whenever FILE is saved (a save counts once its time and size hold\n"
+    "still for a fifth of a second). A save that the demo could not grow as written\n"
+    "(unreadable, a rejected rule line, no startingSymbol, brackets that do not\n"
+    "balance) keeps the last good tree on screen. Each save's warnings are printed\n"
+    "as check words them; the title shows the step, the segments, the leaves and the\n"
+    "number of warnings. Needs a display (DISPLAY).\n"
+    "\n"
+    "Mouse: left drag turns the tree, right or middle drag moves it, the wheel zooms.\n"
+    "Keys:  F or Home      frame the whole tree\n"
+    "       B, G           blossom or green leaves\n"
+    "       Left, [, PgDn  one rewriting step back\n"
+    "       Right, ], PgUp one rewriting step on\n"
+    "       End            the whole tree (every step the file asks for)\n"
+    "       Escape         quit (closing the window does too)\n"
+    "\n"
+    "Options:\n";
+
+constexpr const char* kViewExamples =
+    "\n"
+    "Examples:\n"
+    "  orvenna_tree view my_tree.txt\n"
+    "  orvenna_tree view examples/bush.txt --data data\n"
+    "\n"
+    "Exit status: 0 closed; 2 bad usage, a tree file that cannot be read at the start\n"
+    "or no GL context.\n";
+
 int usage(std::string_view problem) {
     std::cerr << "orvenna_tree: " << problem << "\n" << kUsage;
     return kUsageStatus;
@@ -165,11 +201,14 @@ int help(std::string_view command) {
     if (command == "check") std::cout << kCheckHelp << kDataOption << kCheckExamples;
     else if (command == "export") std::cout << kExportHelp << kDataOption << kExportExamples;
     else if (command == "preview") std::cout << kPreviewHelp << kDataOption << kPreviewExamples;
+    else if (command == "view") std::cout << kViewHelp << kDataOption << kViewExamples;
     else std::cout << kUsage << kHelp << kDataOption << kExamples;
     return 0;
 }
 
-bool isCommand(std::string_view name) { return name == "check" || name == "export" || name == "preview"; }
+bool isCommand(std::string_view name) {
+    return name == "check" || name == "export" || name == "preview" || name == "view";
+}
 
 struct Options {
     std::string command;
@@ -208,7 +247,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         o.help = true;
         o.command = argc > 2 && o.command == "help" ? argv[2] : "";
         if (!o.command.empty() && !isCommand(o.command)) {
-            problem = "no help on " + o.command + ": the commands are check, export and preview";
+            problem = "no help on " + o.command + ": the commands are check, export, preview and view";
             return std::nullopt;
         }
         return o;
@@ -259,7 +298,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
             o.files.emplace_back(arg);
         }
     }
-    const std::size_t wanted = o.command == "check" ? 1 : 2;
+    const std::size_t wanted = o.command == "check" || o.command == "view" ? 1 : 2;
     if (!isCommand(o.command)) {
         problem = "unknown command " + o.command;
         return std::nullopt;
@@ -268,8 +307,9 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         problem = o.command + " takes " + (wanted == 1 ? "one file" : "a tree file and an output file");
         return std::nullopt;
     }
+    const bool writesTree = o.command == "export" || o.command == "preview";
     if ((o.json && o.command != "check") || (o.instanced && o.command != "export") ||
-        ((o.green || o.width != 800 || o.height != 800) && o.command == "check")) {
+        ((o.green || o.width != 800 || o.height != 800) && !writesTree)) {
         problem = "an option that " + o.command + " does not take";
         return std::nullopt;
     }
@@ -288,8 +328,16 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
 }
 
 fs::path dataFolder(const Options& o) {
-    if (o.data) return fs::absolute(*o.data);
     std::error_code ec;
+    if (o.data) {
+        const fs::path absolute = fs::absolute(*o.data, ec);  // an empty path has none
+        const fs::path folder = ec ? *o.data : absolute;
+        if (!fs::exists(folder / orv::kBranchModelPath, ec)) {
+            std::cerr << "orvenna_tree: the demo's models are not in the folder \"" << orv::utf8FromPath(*o.data)
+                      << "\"\n";
+        }
+        return folder;
+    }
     if (fs::exists(fs::path(orv::kBranchModelPath), ec)) return fs::current_path();
     // The package keeps the tool beside the demo's files.
     if (const fs::path program = orv::programFolder();
@@ -483,9 +531,14 @@ int preview(const Options& o) {
     options.width = o.width;
     options.height = o.height;
     options.green = o.green;
-    options.out = orv::utf8FromPath(fs::absolute(orv::pathFromUtf8(o.files[1])));
-    // The demo opens its data by relative path, from its data folder.
     std::error_code ec;
+    const fs::path out = fs::absolute(orv::pathFromUtf8(o.files[1]), ec);
+    if (ec) {
+        std::cerr << "orvenna_tree: cannot write the picture \"" << o.files[1] << "\"\n";
+        return 2;
+    }
+    options.out = orv::utf8FromPath(out);
+    // The demo opens its data by relative path, from its data folder.
     fs::current_path(data, ec);
     if (ec) {
         std::cerr << "orvenna_tree: cannot enter the data folder " << orv::utf8FromPath(data) << ": " << ec.message()
@@ -495,6 +548,23 @@ int preview(const Options& o) {
     if (!renderPreview(grown, report.world, options, std::cerr)) return 2;
     std::cout << "Wrote " << options.out << " (" << o.width << "x" << o.height << ")\n";
     return 0;
+}
+
+int view(const Options& o) {
+    const fs::path data = dataFolder(o);
+    // Absolute: the view reads the file again after entering the data folder.
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(orv::pathFromUtf8(o.files[0]), ec);
+    const std::string path = orv::utf8FromPath(absolute);
+    if (ec || !orv::forEachLine(path, [](std::string_view) {})) return cannotRead(o.files[0]);
+    const TreeModels models = readModels(data);
+    fs::current_path(data, ec);  // the demo opens its data by relative path, from its data folder
+    if (ec) {
+        std::cerr << "orvenna_tree: cannot enter the data folder " << orv::utf8FromPath(data) << ": " << ec.message()
+                  << '\n';
+        return 2;
+    }
+    return runTreeView(path, models, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -510,5 +580,6 @@ int main(int argc, char** argv) {
     if (options->command == "export") {
         return lowercaseExtension(options->files[1]) == ".glb" ? exportGlb(*options) : exportObj(*options);
     }
+    if (options->command == "view") return view(*options);
     return preview(*options);
 }

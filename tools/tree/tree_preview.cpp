@@ -12,7 +12,6 @@
 #include "render/light.h"
 #include "render/material.h"
 #include "render/offscreen_target.h"
-#include "render/scene_setup.h"
 #include "render/texture.h"
 #include "trees/tree.h"
 #include "trees/tree_assets.h"
@@ -29,35 +28,53 @@ constexpr float kFieldOfViewDegrees = 45.0f;
 
 Vec3 grey(float level) { return {level, level, level}; }
 
-Image drawTree(GrownTree& grown, const Bounds& world, const PreviewOptions& options) {
-    const std::shared_ptr<Tree> tree = loadTreeObjects();
-    grown.generator.place(*tree);
-    tree->branchMatrices = std::move(grown.branchMatrices);
-    tree->leafMatrices = std::move(grown.leafMatrices);
+}  // namespace
 
+MiddayTree::MiddayTree() : tree_(loadTreeObjects()) {
     // The demo's sun and material levels at this moment; the fireworks lights are dark then.
-    SceneLights sceneLights;
-    buildLights(sceneLights);
+    buildLights(sceneLights_);
     const TimelineValues v = evaluateTimeline(kDaylightTime, kLeafSwitch);
-    sceneLights.sunLight->diffuse = grey(v.sunDiffuse);
-    tree->material->ambient = grey(v.branchAmbient);
-    tree->leafMaterial->ambient = grey(v.leafAmbient);
-    const auto lights = std::make_shared<LightCollection>(std::vector<std::shared_ptr<Light>>{sceneLights.sunLight});
-    if (options.green) {
-        // The texture the falling leaves hand over when the season turns, through the same swap.
-        const auto green =
-            std::make_shared<Texture>(kGreenLeafTexturePath, GL_TEXTURE_2D, GL_TEXTURE1, GL_RGBA, GL_UNSIGNED_BYTE);
-        bool swapped = false;
-        swapLeavesOnce(*tree, kLeafSwitch + 3.0f, kLeafSwitch, green, swapped);
+    sceneLights_.sunLight->diffuse = grey(v.sunDiffuse);
+    tree_->material->ambient = grey(v.branchAmbient);
+    tree_->leafMaterial->ambient = grey(v.leafAmbient);
+    lights_ = std::make_shared<LightCollection>(std::vector<std::shared_ptr<Light>>{sceneLights_.sunLight});
+    blossom_ = tree_->leafMaterial->texture;
+}
+
+void MiddayTree::grow(const TreeGenerator& generator, std::vector<Mat4> branchMatrices,
+                      std::vector<Mat4> leafMatrices) {
+    generator.place(*tree_);
+    tree_->branchMatrices = std::move(branchMatrices);
+    tree_->leafMatrices = std::move(leafMatrices);
+}
+
+void MiddayTree::showGreenLeaves(bool green) {
+    if (green && !green_) {
+        // The texture the falling leaves hand over when the season turns.
+        green_ = std::make_shared<Texture>(kGreenLeafTexturePath, GL_TEXTURE_2D, GL_TEXTURE1, GL_RGBA,
+                                           GL_UNSIGNED_BYTE);
     }
+    tree_->leafMaterial->texture = green ? green_ : blossom_;
+}
+
+void MiddayTree::draw(const Mat4& view, const Mat4& projection) {
+    glClearColor(0.62f, 0.75f, 0.88f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    static_cast<Instance&>(*tree_).draw(view, projection, lights_);
+}
+
+namespace {
+
+Image drawTree(GrownTree& grown, const Bounds& world, const PreviewOptions& options) {
+    MiddayTree tree;
+    tree.grow(grown.generator, std::move(grown.branchMatrices), std::move(grown.leafMatrices));
+    tree.showGreenLeaves(options.green);
 
     const float aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
     const Framing f = frameBounds(world, kFieldOfViewDegrees * kDegreesToRadians, aspect);
 
     const OffscreenTarget target(options.width, options.height);
-    glClearColor(0.62f, 0.75f, 0.88f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    static_cast<Instance&>(*tree).draw(f.view, f.projection, lights);
+    tree.draw(f.view, f.projection);
     return readFramebuffer(options.width, options.height);
 }
 

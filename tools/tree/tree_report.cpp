@@ -33,16 +33,6 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-std::string withThousands(std::uint64_t n) {
-    const std::string digits = std::to_string(n);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 std::string times(std::uint64_t n) { return n == 1 ? "once" : withThousands(n) + " times"; }
 
 // A symbol as the author would recognise it.
@@ -329,6 +319,16 @@ FileScan scanFile(const std::string& path, Warnings& warnings) {
 
 }  // namespace
 
+std::string withThousands(std::uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 void Bounds::add(Vec3 p) {
     if (empty) {
         min = max = p;
@@ -339,7 +339,7 @@ void Bounds::add(Vec3 p) {
     max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
 }
 
-GrownTree growTree(const std::string& path, std::size_t maxBytes) {
+GrownTree growTree(const std::string& path, std::size_t maxBytes, std::uint64_t maxSteps) {
     GrownTree grown;
     grown.path = path;
     grown.maxBytes = maxBytes;
@@ -347,7 +347,10 @@ GrownTree growTree(const std::string& path, std::size_t maxBytes) {
     grown.readable = forEachLine(path, [](std::string_view) {});
     grown.system = LSystem(path, out);
     grown.startingString = grown.system.current;
+    const std::uint64_t asked = grown.system.iterations;
+    grown.system.iterations = std::min(asked, maxSteps);
     grown.system.derive(maxBytes, out, &grown.derivation);
+    grown.system.iterations = asked;
     grown.generator = TreeGenerator(path, out);
     grown.generator.walk(grown.branchMatrices, grown.leafMatrices, grown.system.current, out);
     grown.demoOutput = splitLines(out.str());
@@ -420,6 +423,7 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
 
     // What the file asks for and the demo does otherwise.
     const bool fileRulesUsed = scan.hasStartingSymbol && !scan.hasRejectedRule;
+    report.ownRulesGrown = fileRulesUsed;
     if (scan.hasRules && !scan.hasStartingSymbol) {
         warnings.add("builtin-tree", "the file has rules but no \"startingSymbol\" setting, so the demo grows its "
                                      "built-in tree and ignores them.");

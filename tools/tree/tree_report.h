@@ -31,7 +31,10 @@ struct GrownTree {
 };
 
 // maxBytes is the derivation's size cap, the demo's unless a test lowers it.
-GrownTree growTree(const std::string& path, std::size_t maxBytes = kMaxTreeStringBytes);
+// maxSteps stops the rewriting earlier than the file asks, to show the tree as
+// it was after that step.
+GrownTree growTree(const std::string& path, std::size_t maxBytes = kMaxTreeStringBytes,
+                   std::uint64_t maxSteps = UINT64_MAX);
 
 struct Bounds {
     Vec3 min{0.0f, 0.0f, 0.0f};
@@ -64,6 +67,9 @@ struct TreeReport {
     std::uint64_t deepestNesting = 0;
     std::vector<std::string> demoOutput;
     std::vector<Warning> warnings;
+    // The file's own starting string and rules are grown; false when the demo
+    // grows its built-in tree instead (no startingSymbol, a rejected rule line).
+    bool ownRulesGrown = false;
 
     // 0 fine, 1 warnings, 2 unreadable.
     int exitStatus() const;
@@ -87,6 +93,9 @@ TreeReport checkTree(const std::string& path, const TreeModels& models,
                      std::size_t maxBytes = kMaxTreeStringBytes);
 // The same on a tree already grown from its file.
 TreeReport reportOn(const GrownTree& grown, const TreeModels& models);
+
+// 1234567 as "1,234,567", as the reports write counts.
+std::string withThousands(std::uint64_t n);
 
 void writeReportText(std::ostream& out, const TreeReport& report);
 void writeReportJson(std::ostream& out, const TreeReport& report);

@@ -1,0 +1,52 @@
+// The live view's reload of the default tree: from a saved file to the
+// matrices the GL thread uploads, as the worker thread does it, and its parts.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "live_tree.h"
+#include "platform/utf8_system.h"
+#include "tree_report.h"
+
+namespace {
+
+const std::string kDefaultTree = ORVENNA_DATA_DIR "/treeconfig.txt";
+
+const orv::treetool::TreeModels& models() {
+    static const orv::treetool::TreeModels demo = orv::treetool::readTreeModels(ORVENNA_DATA_DIR);
+    return demo;
+}
+
+// Everything between a save being noticed and the finished build handed over.
+void ReloadDefaultTree(benchmark::State& state) {
+    const orv::treetool::BuildRequest request{orv::treetool::stampOf(orv::pathFromUtf8(kDefaultTree)), {}};
+    for (auto _ : state) {
+        orv::treetool::TreeBuild build = orv::treetool::buildTree(kDefaultTree, request, models());
+        benchmark::DoNotOptimize(build.leafMatrices.data());
+        benchmark::DoNotOptimize(orv::treetool::stampOf(orv::pathFromUtf8(kDefaultTree)));
+    }
+}
+BENCHMARK(ReloadDefaultTree)->Unit(benchmark::kMillisecond);
+
+// Its parts: the demo's readers, derivation and turtle ...
+void GrowDefaultTree(benchmark::State& state) {
+    for (auto _ : state) {
+        orv::treetool::GrownTree grown = orv::treetool::growTree(kDefaultTree);
+        benchmark::DoNotOptimize(grown.leafMatrices.data());
+    }
+}
+BENCHMARK(GrowDefaultTree)->Unit(benchmark::kMillisecond);
+
+// ... and the report that gives the warnings and the bounds.
+void ReportOnDefaultTree(benchmark::State& state) {
+    const orv::treetool::GrownTree grown = orv::treetool::growTree(kDefaultTree);
+    for (auto _ : state) {
+        orv::treetool::TreeReport report = orv::treetool::reportOn(grown, models());
+        benchmark::DoNotOptimize(report.warnings.data());
+    }
+}
+BENCHMARK(ReportOnDefaultTree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
