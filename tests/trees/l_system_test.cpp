@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "support/temp_file.h"
 #include "trees/l_system.h"
+#include "trees/tree_generator.h"
 #include "trees/tree_string.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -176,6 +181,70 @@ TEST(DerivationRecord, LengthsAndSymbolsOfEachStep) {
     EXPECT_EQ(record.lengths, (std::vector<std::uint64_t>{1, 9, 26, 62}));
     EXPECT_EQ(record.refusedStep, 4u);
     EXPECT_TRUE(record.refusedForSize);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+std::uint64_t fnv1a(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+// The trees every existing file grows, fixed: the derived string (its length and
+// a hash of it) and what the turtle makes of it.
+struct GrownFile {
+    const char* file;  // from the project's root
+    std::size_t length;
+    std::uint64_t hash;
+    std::size_t segments;
+    std::size_t leaves;
+};
+
+TEST(DerivedTrees, ExistingFilesGrowTheSameTree) {
+    const GrownFile files[] = {
+        {"data/treeconfig.txt", 1151332, 0x236d49dfec9bdd71u, 13385, 86016},
+        {"examples/bush.txt", 46965, 0x9da7425238b12b45u, 3891, 3891},
+        {"examples/plant_a.txt", 7811, 0xb24a81ac49750fb1u, 3125, 0},
+        {"examples/plant_b.txt", 9373, 0x33dab45f41d12573u, 3125, 0},
+        {"examples/plant_c.txt", 11116, 0x98381a312c938bf1u, 4096, 0},
+        {"examples/plant_d.txt", 13956, 0x17f771b06bad0b4cu, 4118, 0},
+        {"examples/plant_e.txt", 12863, 0x9b2d0c9ec6ba2c19u, 4118, 0},
+        {"examples/plant_f.txt", 6263, 0xe4356ae1d750725au, 1488, 0},
+    };
+    std::set<std::string> listed;
+    for (const GrownFile& f : files) {
+        const std::string path = test::sourceDir() + "/" + f.file;
+        std::ostringstream out;
+        const std::string tree = deriveTreeString(path, out);
+        TreeGenerator generator(path, out);
+        std::vector<Mat4> segments, leaves;
+        generator.walk(segments, leaves, tree, out);
+        listed.insert(f.file);
+        EXPECT_EQ(out.str(), "Loading tree config.\nLoading tree config.\n") << f.file;
+        EXPECT_EQ(tree.size(), f.length) << f.file;
+        EXPECT_EQ(fnv1a(tree), f.hash) << f.file;
+        EXPECT_EQ(segments.size(), f.segments) << f.file;
+        EXPECT_EQ(leaves.size(), f.leaves) << f.file;
+    }
+    // The built-in system, which a file without a starting symbol grows.
+    LSystem builtIn;
+    std::ostringstream out;
+    builtIn.derive(kMaxTreeStringBytes, out);
+    EXPECT_EQ(fnv1a(builtIn.current), files[0].hash);
+
+    // A new example joins the table.
+    for (const auto& entry : std::filesystem::directory_iterator(test::sourceDir() + "/examples")) {
+        const std::string name = "examples/" + entry.path().filename().string();
+        EXPECT_EQ(listed.count(name), 1u) << name << " has no entry in this table";
+    }
 }
 
 }  // namespace
