@@ -198,8 +198,8 @@ std::uint64_t fnv1a(std::string_view text) {
     return hash;
 }
 
-// The trees every existing file grows, fixed: the derived string (its length and
-// a hash of it) and what the turtle makes of it.
+// The trees the shipped files grow, fixed: the derived string (its length and a
+// hash of it) and what the turtle makes of it.
 struct GrownFile {
     const char* file;  // from the project's root
     std::size_t length;
@@ -208,7 +208,7 @@ struct GrownFile {
     std::size_t leaves;
 };
 
-TEST(DerivedTrees, ExistingFilesGrowTheSameTree) {
+TEST(DerivedTrees, ShippedFilesGrowTheSameTree) {
     const GrownFile files[] = {
         {"data/treeconfig.txt", 1151332, 0x236d49dfec9bdd71u, 13385, 86016},
         {"examples/bush.txt", 46965, 0x9da7425238b12b45u, 3891, 3891},
@@ -218,6 +218,8 @@ TEST(DerivedTrees, ExistingFilesGrowTheSameTree) {
         {"examples/plant_d.txt", 13956, 0x17f771b06bad0b4cu, 4118, 0},
         {"examples/plant_e.txt", 12863, 0x9b2d0c9ec6ba2c19u, 4118, 0},
         {"examples/plant_f.txt", 6263, 0xe4356ae1d750725au, 1488, 0},
+        // Stochastic: its seed's choices, the same with every compiler and library.
+        {"examples/stochastic_plant.txt", 1364, 0x59c8969d33f7bd0au, 455, 228},
     };
     std::set<std::string> listed;
     for (const GrownFile& f : files) {
@@ -245,6 +247,108 @@ TEST(DerivedTrees, ExistingFilesGrowTheSameTree) {
         const std::string name = "examples/" + entry.path().filename().string();
         EXPECT_EQ(listed.count(name), 1u) << name << " has no entry in this table";
     }
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+LSystem readExample(const char* name) {
+    std::ostringstream out;
+    LSystem system(test::sourceDir() + "/examples/" + name, out);
+    EXPECT_EQ(out.str(), "Loading tree config.\n");
+    return system;
+}
+
+TEST(StochasticRewrite, TheSeedDecidesTheTree) {
+    LSystem plant = readExample("stochastic_plant.txt");
+    ASSERT_EQ(plant.stochasticRules.count('F'), 1u);
+    std::set<std::string> trees;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        LSystem first = plant;
+        LSystem second = plant;
+        first.seed = second.seed = seed;
+        std::ostringstream out;
+        first.derive(kMaxTreeStringBytes, out);
+        second.derive(kMaxTreeStringBytes, out);
+        EXPECT_TRUE(first.current == second.current) << "seed " << seed;
+        // Step by step, occurrence by occurrence: the same choices.
+        LSystem stepped = plant;
+        stepped.seed = seed;
+        EXPECT_TRUE(rewrittenStepByStep(stepped) == first.current) << "seed " << seed;
+        EXPECT_EQ(out.str(), "");
+        trees.insert(first.current);
+    }
+    EXPECT_EQ(trees.size(), 8u) << "eight seeds, eight plants";
+}
+
+// Over many occurrences each production's share is its probability: 10,000
+// occurrences give each share within 0.02 (its standard deviation is at most
+// 0.005).
+TEST(StochasticRewrite, ChoicesFollowTheProbabilities) {
+    struct Case {
+        const char* rules;
+        std::vector<double> shares;  // of the productions x, y, z
+    };
+    const Case cases[] = {
+        {"A(0.33)->x\nA(0.33)->y\nA(0.34)->z\n", {0.33, 0.33, 0.34}},
+        {"A(0.9)->x\nA(0.1)->y\n", {0.9, 0.1}},
+        {"A(0.05)->x\nA->y\nA->z\n", {0.05, 0.475, 0.475}},
+        {"A(0.2)->x\nA(0.6)->y\nA(0)->z\n", {0.25, 0.75, 0.0}},  // scaled to add up to 1
+    };
+    constexpr std::size_t kDraws = 10000;
+    for (const Case& c : cases) {
+        for (const std::uint64_t seed : {std::uint64_t{1}, std::uint64_t{77}}) {
+            const TempFile file("stochastic=1\nseed=" + std::to_string(seed) + "\nstartingSymbol=" +
+                                std::string(kDraws / 2, 'A') + "\niterations=2\nx->A\ny->A\nz->A\n" + c.rules);
+            std::ostringstream out;
+            LSystem system(file.path(), out);
+            system.iterations = 1;
+            system.derive(kMaxTreeStringBytes, out);
+            // The second step draws again for every occurrence.
+            std::string both = system.current;
+            system.derive(kMaxTreeStringBytes, out);
+            ASSERT_EQ(system.current, std::string(kDraws / 2, 'A'));
+            system.iterations = 1;
+            system.current = std::string(kDraws / 2, 'A');
+            system.derive(kMaxTreeStringBytes, out);
+            both += system.current;
+            ASSERT_EQ(both.size(), kDraws);
+            for (std::size_t i = 0; i < c.shares.size(); ++i) {
+                const char production = "xyz"[i];
+                const double share =
+                    static_cast<double>(std::count(both.begin(), both.end(), production)) / kDraws;
+                EXPECT_NEAR(share, c.shares[i], 0.02) << c.rules << "production " << production << ", seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(StochasticRewrite, BoundedAsAnyDerivation) {
+    LSystem system = readExample("stochastic_plant.txt");
+    system.seed = 1;  // lengths 2, 8, 26, 92, 362, 1364, 5060, ...
+    system.iterations = 1000;
+    LSystem stepped = system;
+    DerivationRecord record;
+    std::ostringstream out;
+    system.derive(5000, out, &record);
+    EXPECT_EQ(out.str(), "Tree string would exceed 5000 bytes at rewriting step 6 of 1000; keeping the string of "
+                         "step 5.\n");
+    EXPECT_EQ(record.refusedStep, 6u);
+    EXPECT_EQ(record.lengths, (std::vector<std::uint64_t>{2, 8, 26, 92, 362, 1364}));
+    stepped.iterations = 5;
+    EXPECT_TRUE(system.current == rewrittenStepByStep(stepped));
+
+    // Steps that keep changing the string stop at the step bound.
+    const TempFile growing("stochastic=1\nstartingSymbol=F\niterations=2000000000\nF->FG\nF->FH\n");
+    LSystem slow(growing.path(), out);
+    std::ostringstream bound;
+    slow.derive(kMaxTreeStringBytes, bound);
+    EXPECT_EQ(bound.str(), "Tree rewriting is limited to 1024 steps that change the string; keeping the string of "
+                           "step 1024 of 2000000000.\n");
+    EXPECT_EQ(slow.current.size(), 1025u);
 }
 
 }  // namespace
