@@ -6,10 +6,11 @@
 //   orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green]
 //   orvenna_tree help [COMMAND]   (or --help, -h; COMMAND --help)
 //
-// Every command also takes --data DIR, the demo's data folder (models, textures,
-// shaders); by default the current directory if it is one, else the program's
-// folder if it is one (the package), else the data folder of the source tree
-// this program was built from.
+// Every command also takes --seed N, the seed of a file with stochastic rules
+// in place of its own, and --data DIR, the demo's data folder (models,
+// textures, shaders); by default the current directory if it is one, else the
+// program's folder if it is one (the package), else the data folder of the
+// source tree this program was built from.
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "tree_preview.h"
 #include "tree_report.h"
 #include "trees/tree_assets.h"
+#include "trees/tree_config_text.h"
 
 namespace {
 
@@ -38,12 +40,15 @@ using namespace orv::treetool;
 constexpr int kUsageStatus = 2;
 
 constexpr const char* kUsage =
-    "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
-    "       orvenna_tree export FILE OUT.obj [--season blossom|green] [--data DIR]\n"
-    "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
+    "usage: orvenna_tree check FILE [--json] [--seed N] [--data DIR]\n"
+    "       orvenna_tree export FILE OUT.obj [--season blossom|green] [--seed N] [--data DIR]\n"
+    "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--seed N] [--data DIR]\n"
     "       orvenna_tree help [check|export|preview]\n";
 
 constexpr const char* kDataOption =
+    "  --seed N         the seed of a file with stochastic rules (stochastic=1), in\n"
+    "                   place of its seed setting: a whole number, 0 to\n"
+    "                   18446744073709551615 (default: the file's seed, else 1)\n"
     "  --data DIR       the demo's data folder, for its models, textures and shaders\n"
     "                   (default: the current folder if it holds the demo's models,\n"
     "                   else the program's folder if it does, else the data folder\n"
@@ -71,17 +76,20 @@ constexpr const char* kExamples =
     "  orvenna_tree check data/treeconfig.txt\n"
     "  orvenna_tree export data/treeconfig.txt out/tree.obj --season green\n"
     "  orvenna_tree preview data/treeconfig.txt out/tree.png --size 1024x1024\n"
+    "  orvenna_tree preview examples/stochastic_plant.txt out/plant7.png --seed 7\n"
     "\n"
     "Exit status: 0 done; 1 check found problems (warnings); 2 bad usage, a tree\n"
     "file that cannot be read, or an output that cannot be written or drawn.\n";
 
 constexpr const char* kCheckHelp =
-    "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
+    "usage: orvenna_tree check FILE [--json] [--seed N] [--data DIR]\n"
     "\n"
     "Reads FILE as the demo does and reports every problem with a line number\n"
-    "(unknown or repeated keys, bad values, rules the demo ignores), then grows the\n"
-    "tree and reports its measures: the string's length at each step, segments,\n"
-    "leaves, bounds, buffer sizes, the deepest nesting. Writes nothing.\n"
+    "(unknown or repeated keys, bad values, rules the demo ignores, probabilities\n"
+    "that are malformed or do not add up to 1), then grows the tree and reports its\n"
+    "measures: the string's length at each step, segments, leaves, bounds, buffer\n"
+    "sizes, the deepest nesting; for stochastic rules also the seed and the least,\n"
+    "median and most segments and leaves over 9 seeds from it. Writes nothing.\n"
     "\n"
     "Options:\n"
     "  --json           the report as one JSON object (default: text)\n";
@@ -91,12 +99,13 @@ constexpr const char* kCheckExamples =
     "Examples:\n"
     "  orvenna_tree check data/treeconfig.txt\n"
     "  orvenna_tree check my_tree.txt --json --data data\n"
+    "  orvenna_tree check examples/stochastic_plant.txt --seed 42\n"
     "\n"
     "Exit status: 0 no problems; 1 problems (warnings); 2 bad usage or a file that\n"
     "cannot be read.\n";
 
 constexpr const char* kExportHelp =
-    "usage: orvenna_tree export FILE OUT.obj [--season blossom|green] [--data DIR]\n"
+    "usage: orvenna_tree export FILE OUT.obj [--season blossom|green] [--seed N] [--data DIR]\n"
     "\n"
     "Grows the tree of FILE and writes it as an OBJ model, overwriting OUT.obj,\n"
     "OUT.mtl (its materials) and the bark and leaf textures beside them\n"
@@ -116,7 +125,7 @@ constexpr const char* kExportExamples =
     "output that cannot be written.\n";
 
 constexpr const char* kPreviewHelp =
-    "usage: orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
+    "usage: orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--seed N] [--data DIR]\n"
     "\n"
     "Grows the tree of FILE and draws it with the demo's shaders on a hidden window,\n"
     "framed whole, into OUT.png, overwriting it. Needs a display (DISPLAY).\n"
@@ -159,6 +168,7 @@ struct Options {
     int width = 800;
     int height = 800;
     std::optional<fs::path> data;
+    std::optional<std::uint64_t> seed;
 };
 
 std::optional<int> dimension(std::string_view text) {
@@ -214,6 +224,13 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
             }
             o.width = *w;
             o.height = *h;
+        } else if (arg == "--seed") {
+            const auto v = value();
+            o.seed = v ? orv::parseSeed(*v) : std::nullopt;
+            if (!o.seed) {
+                problem = "--seed takes a whole number from 0 to 18446744073709551615";
+                return std::nullopt;
+            }
         } else if (arg == "--data") {
             const auto v = value();
             if (!v) {
@@ -271,7 +288,7 @@ int cannotRead(const std::string& path) {
 }
 
 int check(const Options& o) {
-    const TreeReport report = checkTree(o.files[0], readModels(dataFolder(o)));
+    const TreeReport report = checkTree(o.files[0], readModels(dataFolder(o)), orv::kMaxTreeStringBytes, o.seed);
     if (o.json) {
         writeReportJson(std::cout, report);
     } else {
@@ -284,7 +301,7 @@ int check(const Options& o) {
 int exportObj(const Options& o) {
     const fs::path data = dataFolder(o);
     const TreeModels models = readModels(data);
-    GrownTree grown = growTree(o.files[0]);
+    GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
     if (!grown.readable) return cannotRead(o.files[0]);
     grown.system.current = std::string();  // the string is not needed any more
 
@@ -340,7 +357,7 @@ int exportObj(const Options& o) {
 
 int preview(const Options& o) {
     const fs::path data = dataFolder(o);
-    GrownTree grown = growTree(o.files[0]);
+    GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
     if (!grown.readable) return cannotRead(o.files[0]);
     const TreeReport report = reportOn(grown, readModels(data));
     grown.system.current = std::string();
