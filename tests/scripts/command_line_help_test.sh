@@ -72,10 +72,10 @@ while IFS='|' read -r name args words; do
   fi
 done <<'TABLE'
 capture                |              | --t --e --out --flight --warmup-frames --still --video --frames --from --to --soundtrack --fps --size --camera --look-from --look-at --gl-debug 130
-tree                   |              | check export preview --json --season --size --data help
-tree                   | help check   | --json --data
-tree                   | export --help| --season --data OUT.mtl
-tree                   | preview -h   | --size --season --data
+tree                   |              | check export preview --json --season --size --seed --data help
+tree                   | help check   | --json --seed --data
+tree                   | export --help| --season --seed --data OUT.mtl
+tree                   | preview -h   | --size --season --seed --data
 model_generator        |              | tree.obj leaf.obj data/models
 texture_generator      |              | data/textures/8k_mars_smaller.jpg
 tree_texture_generator |              | bark_small.jpg blossom.png green_leaf_s.png data/textures
@@ -106,6 +106,8 @@ capture                | --t 1 --no-such-option 2
 tree                   | --no-such-option
 tree                   | check --no-such-option file
 tree                   | help no-such-command
+tree                   | check file --seed many
+tree                   | export file out.obj --seed
 model_generator        | --no-such-option
 texture_generator      | --no-such-option
 tree_texture_generator | --no-such-option

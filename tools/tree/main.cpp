@@ -45,7 +45,7 @@ constexpr const char* kUsage =
     "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--seed N] [--data DIR]\n"
     "       orvenna_tree help [check|export|preview]\n";
 
-constexpr const char* kDataOption =
+constexpr const char* kSharedOptions =
     "  --seed N         the seed of a file with stochastic rules (stochastic=1), in\n"
     "                   place of its seed setting: a whole number, 0 to\n"
     "                   18446744073709551615 (default: the file's seed, else 1)\n"
@@ -150,10 +150,10 @@ int usage(std::string_view problem) {
 
 // The help of one command, or of the whole tool for an empty command.
 int help(std::string_view command) {
-    if (command == "check") std::cout << kCheckHelp << kDataOption << kCheckExamples;
-    else if (command == "export") std::cout << kExportHelp << kDataOption << kExportExamples;
-    else if (command == "preview") std::cout << kPreviewHelp << kDataOption << kPreviewExamples;
-    else std::cout << kUsage << kHelp << kDataOption << kExamples;
+    if (command == "check") std::cout << kCheckHelp << kSharedOptions << kCheckExamples;
+    else if (command == "export") std::cout << kExportHelp << kSharedOptions << kExportExamples;
+    else if (command == "preview") std::cout << kPreviewHelp << kSharedOptions << kPreviewExamples;
+    else std::cout << kUsage << kHelp << kSharedOptions << kExamples;
     return 0;
 }
 
