@@ -102,12 +102,7 @@ StochasticProductions weighted(const std::vector<WrittenProduction>& written) {
 
 std::size_t chooseProduction(const StochasticProductions& productions, std::uint64_t seed, std::uint64_t step,
                              std::uint64_t position) {
-    const std::uint64_t total = productions.back().weightsUpTo;
-    // The modulo's bias is below total / 2^64, a few in a billion at most.
-    const std::uint64_t draw = occurrenceDraw(seed, step, position) % total;
-    std::size_t chosen = 0;
-    while (draw >= productions[chosen].weightsUpTo) ++chosen;
-    return chosen;
+    return productionForDraw(productions, occurrenceDraw(stepKey(seed, step), position));
 }
 
 std::unordered_map<char, std::string> defaultTreeRules() {
@@ -197,7 +192,7 @@ LSystem::LSystem(const std::string& path, std::ostream& out) {
 }
 
 void LSystem::rewrite() {
-    const std::uint64_t step = ++stepsDone;
+    const std::uint64_t key = stepKey(seed, ++stepsDone);
     std::string next;
     next.reserve(current.size());
     for (std::size_t position = 0; position < current.size(); ++position) {
@@ -205,7 +200,7 @@ void LSystem::rewrite() {
         if (const auto it = rules.find(symbol); it != rules.end()) {
             next += it->second;
         } else if (const auto many = stochasticRules.find(symbol); many != stochasticRules.end()) {
-            next += many->second[chooseProduction(many->second, seed, step, position)].production;
+            next += many->second[productionForDraw(many->second, occurrenceDraw(key, position))].production;
         } else {
             next += symbol;
         }

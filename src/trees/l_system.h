@@ -50,6 +50,21 @@ using StochasticProductions = std::vector<StochasticProduction>;
 // A stochastic file gives a symbol at most this many productions.
 inline constexpr std::size_t kMaxProductionsPerSymbol = 64;
 
+// Weights add up to less than 2^36 (64 productions of at most a billion each),
+// so 28 bits of a draw scale to one of them without overflow, in integers that
+// every compiler handles alike. The shares are off by at most 2^-28.
+inline constexpr unsigned kWeightBits = 36;
+static_assert(kMaxProductionsPerSymbol * std::uint64_t{1000000000} < (std::uint64_t{1} << kWeightBits));
+
+// The production that 64 random bits pick, each as often as its weight says.
+inline std::size_t productionForDraw(const StochasticProductions& productions, std::uint64_t draw) {
+    const std::uint64_t total = productions.back().weightsUpTo;
+    const std::uint64_t point = ((draw >> kWeightBits) * total) >> (64 - kWeightBits);
+    std::size_t chosen = 0;
+    while (point >= productions[chosen].weightsUpTo) ++chosen;
+    return chosen;
+}
+
 // The production that the occurrence at position (from 0) of the string before
 // step (from 1) takes. Depends on nothing else, so the order in which a step is
 // carried out cannot change the tree.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "trees/l_system.h"
+#include "trees/occurrence_draw.h"
 
 namespace orv {
 
@@ -130,27 +131,33 @@ public:
 
     // The length of the string after step, or the first length past limit.
     std::uint64_t lengthAfter(const std::string& text, std::uint64_t step, std::uint64_t limit) const {
+        const std::uint64_t key = stepKey(system_.seed, step);
         std::uint64_t total = 0;
         for (std::size_t position = 0; position < text.size() && total <= limit; ++position) {
-            total += expansion(text, step, position).size();
+            total += expansion(text, key, position).size();
         }
         return total;
     }
 
-    // Writes the string after step into next; returns the symbols it holds.
-    SymbolSet write(const std::string& text, std::uint64_t step, std::string& next) const {
+    // Writes the string after step, of the given length, into next; returns
+    // the symbols it holds.
+    SymbolSet write(const std::string& text, std::uint64_t step, std::uint64_t length, std::string& next) const {
+        const std::uint64_t key = stepKey(system_.seed, step);
+        next.resize(length);
+        char* out = next.data();
         SymbolSet reached;
         for (std::size_t position = 0; position < text.size(); ++position) {
             const auto s = static_cast<unsigned char>(text[position]);
             if (many_[s]) {
-                const std::size_t chosen = chooseProduction(*many_[s], system_.seed, step, position);
-                next += (*many_[s])[chosen].production;
+                const std::size_t chosen = productionForDraw(*many_[s], occurrenceDraw(key, position));
+                const std::string& production = (*many_[s])[chosen].production;
+                out = std::copy(production.begin(), production.end(), out);
                 reached |= manySuccessors_[s][chosen];
             } else {
                 if (single_[s]) {
-                    next += *single_[s];
+                    out = std::copy(single_[s]->begin(), single_[s]->end(), out);
                 } else {
-                    next += text[position];
+                    *out++ = text[position];
                 }
                 reached |= successors_[s];
             }
@@ -165,9 +172,9 @@ private:
         return set;
     }
 
-    std::string_view expansion(const std::string& text, std::uint64_t step, std::size_t position) const {
+    std::string_view expansion(const std::string& text, std::uint64_t key, std::size_t position) const {
         const auto s = static_cast<unsigned char>(text[position]);
-        if (many_[s]) return (*many_[s])[chooseProduction(*many_[s], system_.seed, step, position)].production;
+        if (many_[s]) return (*many_[s])[productionForDraw(*many_[s], occurrenceDraw(key, position))].production;
         if (single_[s]) return *single_[s];
         return std::string_view(text).substr(position, 1);
     }
@@ -220,8 +227,7 @@ void deriveStochastic(LSystem& system, std::size_t maxBytes, std::ostream& log, 
             break;
         }
         std::string next;
-        next.reserve(length);
-        present = stepper.write(system.current, step, next);
+        present = stepper.write(system.current, step, length, next);
         system.current = std::move(next);
         system.stepsDone = step;
         steps = k;

@@ -14,10 +14,13 @@ constexpr std::uint64_t mix64(std::uint64_t z) {
     return z ^ (z >> 31);
 }
 
+// The part of an occurrence's draw shared by a whole rewriting step.
+constexpr std::uint64_t stepKey(std::uint64_t seed, std::uint64_t step) { return mix64(mix64(seed) + step); }
+
 // 64 random bits for one occurrence of a symbol: a hash of where it is, not a
 // stream, so occurrences can be rewritten in any order or in parallel.
-constexpr std::uint64_t occurrenceDraw(std::uint64_t seed, std::uint64_t step, std::uint64_t position) {
-    return mix64(mix64(mix64(seed) + step) + position);
+constexpr std::uint64_t occurrenceDraw(std::uint64_t key, std::uint64_t position) {
+    return mix64(key ^ (position * 0x9E3779B97F4A7C15u));
 }
 
 }  // namespace orv

@@ -219,7 +219,7 @@ TEST(DerivedTrees, ShippedFilesGrowTheSameTree) {
         {"examples/plant_e.txt", 12863, 0x9b2d0c9ec6ba2c19u, 4118, 0},
         {"examples/plant_f.txt", 6263, 0xe4356ae1d750725au, 1488, 0},
         // Stochastic: its seed's choices, the same with every compiler and library.
-        {"examples/stochastic_plant.txt", 1364, 0x59c8969d33f7bd0au, 455, 228},
+        {"examples/stochastic_plant.txt", 1634, 0x23319fe7b8313815u, 545, 273},
     };
     std::set<std::string> listed;
     for (const GrownFile& f : files) {
@@ -328,7 +328,7 @@ TEST(StochasticRewrite, ChoicesFollowTheProbabilities) {
 
 TEST(StochasticRewrite, BoundedAsAnyDerivation) {
     LSystem system = readExample("stochastic_plant.txt");
-    system.seed = 1;  // lengths 2, 8, 26, 92, 362, 1364, 5060, ...
+    system.seed = 1;  // lengths 2, 8, 32, 128, 452, 1634, 5930, ...
     system.iterations = 1000;
     LSystem stepped = system;
     DerivationRecord record;
@@ -337,7 +337,7 @@ TEST(StochasticRewrite, BoundedAsAnyDerivation) {
     EXPECT_EQ(out.str(), "Tree string would exceed 5000 bytes at rewriting step 6 of 1000; keeping the string of "
                          "step 5.\n");
     EXPECT_EQ(record.refusedStep, 6u);
-    EXPECT_EQ(record.lengths, (std::vector<std::uint64_t>{2, 8, 26, 92, 362, 1364}));
+    EXPECT_EQ(record.lengths, (std::vector<std::uint64_t>{2, 8, 32, 128, 452, 1634}));
     stepped.iterations = 5;
     EXPECT_TRUE(system.current == rewrittenStepByStep(stepped));
 
