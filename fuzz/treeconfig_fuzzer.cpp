@@ -31,14 +31,23 @@ std::string rewrittenStepByStep(orv::LSystem system) {
     const std::uint64_t steps = std::min<std::uint64_t>(system.iterations, orv::kMaxRewritingSteps);
     for (std::uint64_t k = 0; k < steps; ++k) {
         std::uint64_t nextSize = 0;
-        for (const char c : system.current) {
-            const auto it = system.rules.find(c);
-            nextSize += it == system.rules.end() ? 1 : it->second.size();
+        for (std::size_t position = 0; position < system.current.size(); ++position) {
+            const char c = system.current[position];
+            if (const auto it = system.rules.find(c); it != system.rules.end()) {
+                nextSize += it->second.size();
+            } else if (const auto many = system.stochasticRules.find(c); many != system.stochasticRules.end()) {
+                const std::size_t chosen =
+                    orv::chooseProduction(many->second, system.seed, system.stepsDone + 1, position);
+                nextSize += many->second[chosen].production.size();
+            } else {
+                ++nextSize;
+            }
         }
         if (nextSize > kMaxBytes) break;
         const std::string before = system.current;
         system.rewrite();
-        if (system.current == before) break;  // no later step changes it either
+        // With stochastic rules an unchanged string may still change in a later step.
+        if (system.current == before && system.stochasticRules.empty()) break;
     }
     return system.current;
 }

@@ -1,9 +1,12 @@
 #include "trees/l_system.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "config/settings_text.h"
+#include "trees/occurrence_draw.h"
 #include "trees/tree_config_text.h"
 
 namespace orv {
@@ -38,7 +41,69 @@ std::uint64_t readIterations(const TreeSettings& settings, std::ostream& out) {
     return static_cast<std::uint64_t>(parsed.value);
 }
 
+bool readStochastic(const TreeSettings& settings, std::ostream& out) {
+    const auto it = settings.find(std::string(kStochasticKey));
+    if (it == settings.end()) return false;
+    const auto on = parseStochasticFlag(it->second);
+    if (!on) {
+        reportLoadFailure(out, kTreeConfigErrorPrefix,
+                          "Value of \"stochastic\" must be 0 or 1: \"" + it->second +
+                              "\"; the rules are read as plain ones.");
+        return false;
+    }
+    return *on;
+}
+
+std::uint64_t readSeed(const TreeSettings& settings, std::ostream& out) {
+    const auto it = settings.find(std::string(kSeedKey));
+    if (it == settings.end()) return kDefaultSeed;
+    const auto seed = parseSeed(it->second);
+    if (!seed) {
+        reportLoadFailure(out, kTreeConfigErrorPrefix,
+                          "Value of \"seed\" must be a whole number from 0 to 18446744073709551615: \"" +
+                              it->second + "\"; the seed " + std::to_string(kDefaultSeed) + " is used.");
+        return kDefaultSeed;
+    }
+    return *seed;
+}
+
+// A production as a stochastic file writes it: with its probability, or
+// without one, taking an even part of what the written ones leave.
+struct WrittenProduction {
+    std::string production;
+    std::optional<std::uint64_t> probability;
+};
+
+// Weights from probabilities. When they do not add up to 1 the shares are
+// scaled to: the author's intent is the ratio. A symbol whose productions all
+// weigh nothing has none and stays as it is.
+StochasticProductions weighted(const std::vector<WrittenProduction>& written) {
+    std::uint64_t given = 0;
+    std::uint64_t unweighted = 0;
+    for (const WrittenProduction& w : written) {
+        if (w.probability) {
+            given += *w.probability;
+        } else {
+            ++unweighted;
+        }
+    }
+    const std::uint64_t left = given < kProbabilityOne ? kProbabilityOne - given : 0;
+    StochasticProductions productions;
+    std::uint64_t upTo = 0;
+    for (const WrittenProduction& w : written) {
+        upTo += w.probability ? *w.probability : left / unweighted;
+        productions.push_back({w.production, upTo});
+    }
+    if (upTo == 0) productions.clear();
+    return productions;
+}
+
 }  // namespace
+
+std::size_t chooseProduction(const StochasticProductions& productions, std::uint64_t seed, std::uint64_t step,
+                             std::uint64_t position) {
+    return productionForDraw(productions, occurrenceDraw(stepKey(seed, step), position));
+}
 
 std::unordered_map<char, std::string> defaultTreeRules() {
     return {
@@ -64,19 +129,38 @@ LSystem::LSystem() : rules(defaultTreeRules()) {}
 LSystem::LSystem(const std::string& path, std::ostream& out) {
     TreeSettings settings;
     std::unordered_map<char, std::string> fileRules;
+    std::unordered_map<char, std::vector<WrittenProduction>> stochasticFileRules;
+    const auto stochasticValue = findTreeSetting(path, kStochasticKey);
+    const bool stochastic = stochasticValue && parseStochasticFlag(*stochasticValue).value_or(false);
     // A rule whose predecessor is not one symbol makes the whole rule set suspect,
     // so the default system is used instead; the first such line is named.
     bool useDefaults = false;
     std::string firstRefused;
+    const auto refuse = [&](const TreeRuleLine& rule, const std::string& why) {
+        if (!useDefaults) {
+            firstRefused =
+                "line " + std::to_string(rule.number) + " (\"" + std::string(rule.text) + "\") was not read: " + why;
+        }
+        useDefaults = true;
+        return false;
+    };
     const bool opened = scanTreeConfig(path, out, settings, [&](const TreeRuleLine& rule) {
-        if (rule.predecessor.size() != 1) {
-            if (!useDefaults) {
-                firstRefused = "line " + std::to_string(rule.number) + " (\"" + std::string(rule.text) +
-                               "\") was not read: the text before \"->\" (\"" + std::string(rule.predecessor) +
-                               "\") is not one symbol";
+        if (stochastic) {
+            const StochasticPredecessor read = readStochasticPredecessor(rule.predecessor);
+            if (read.problem != PredecessorProblem::None) {
+                return refuse(rule, describePredecessorProblem(read, rule.predecessor));
             }
-            useDefaults = true;
-            return false;
+            auto& written = stochasticFileRules[read.symbol];
+            if (written.size() == kMaxProductionsPerSymbol) {
+                return refuse(rule, "a symbol has at most " + std::to_string(kMaxProductionsPerSymbol) +
+                                        " productions");
+            }
+            written.push_back({withoutWhiteSpace(rule.production), read.probability});
+            return true;
+        }
+        if (rule.predecessor.size() != 1) {
+            return refuse(rule, "the text before \"->\" (\"" + std::string(rule.predecessor) +
+                                    "\") is not one symbol");
         }
         fileRules.insert_or_assign(rule.predecessor.front(), withoutWhiteSpace(rule.production));
         return true;
@@ -91,19 +175,32 @@ LSystem::LSystem(const std::string& path, std::ostream& out) {
     if (start != settings.end() && !useDefaults) {
         current = start->second;
         rules = std::move(fileRules);
+        // A symbol with one production is rewritten as in any file.
+        for (const auto& [symbol, written] : stochasticFileRules) {
+            StochasticProductions productions = weighted(written);
+            if (productions.size() == 1) {
+                rules.emplace(symbol, std::move(productions.front().production));
+            } else if (!productions.empty()) {
+                stochasticRules.emplace(symbol, std::move(productions));
+            }
+        }
     } else {
         rules = defaultTreeRules();
     }
     iterations = readIterations(settings, out);
+    if (readStochastic(settings, out)) seed = readSeed(settings, out);
 }
 
 void LSystem::rewrite() {
+    const std::uint64_t key = stepKey(seed, ++stepsDone);
     std::string next;
     next.reserve(current.size());
-    for (const char symbol : current) {
-        const auto it = rules.find(symbol);
-        if (it != rules.end()) {
+    for (std::size_t position = 0; position < current.size(); ++position) {
+        const char symbol = current[position];
+        if (const auto it = rules.find(symbol); it != rules.end()) {
             next += it->second;
+        } else if (const auto many = stochasticRules.find(symbol); many != stochasticRules.end()) {
+            next += many->second[productionForDraw(many->second, occurrenceDraw(key, position))].production;
         } else {
             next += symbol;
         }

@@ -1,7 +1,9 @@
 #pragma once
-// The tree's L-system: a starting string, one production per symbol and a number
-// of parallel rewriting steps. Deterministic and context-free: the same file
-// always yields the same string.
+// The tree's L-system: a starting string, productions and a number of parallel
+// rewriting steps. Context-free. A symbol has one production, or, in a file that
+// asks for stochastic rules, several with a probability each: every occurrence
+// then picks one from the seed, the step and its position in the string, so the
+// same file and seed always yield the same string, on every platform.
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -35,10 +37,49 @@ struct DerivationRecord {
     std::bitset<256> occurred;
 };
 
+// One of several productions of a symbol. weightsUpTo is the sum of the weights
+// of this production and all before it; a production's weight is its share of
+// the last one's weightsUpTo.
+struct StochasticProduction {
+    std::string production;
+    std::uint64_t weightsUpTo = 0;
+    friend bool operator==(const StochasticProduction&, const StochasticProduction&) = default;
+};
+using StochasticProductions = std::vector<StochasticProduction>;
+
+// A stochastic file gives a symbol at most this many productions.
+inline constexpr std::size_t kMaxProductionsPerSymbol = 64;
+
+// Weights add up to less than 2^36 (64 productions of at most a billion each),
+// so 28 bits of a draw scale to one of them without overflow, in integers that
+// every compiler handles alike. The shares are off by at most 2^-28.
+inline constexpr unsigned kWeightBits = 36;
+static_assert(kMaxProductionsPerSymbol * std::uint64_t{1000000000} < (std::uint64_t{1} << kWeightBits));
+
+// The production that 64 random bits pick, each as often as its weight says.
+inline std::size_t productionForDraw(const StochasticProductions& productions, std::uint64_t draw) {
+    const std::uint64_t total = productions.back().weightsUpTo;
+    const std::uint64_t point = ((draw >> kWeightBits) * total) >> (64 - kWeightBits);
+    std::size_t chosen = 0;
+    while (point >= productions[chosen].weightsUpTo) ++chosen;
+    return chosen;
+}
+
+// The production that the occurrence at position (from 0) of the string before
+// step (from 1) takes. Depends on nothing else, so the order in which a step is
+// carried out cannot change the tree.
+std::size_t chooseProduction(const StochasticProductions& productions, std::uint64_t seed, std::uint64_t step,
+                             std::uint64_t position);
+
 struct LSystem {
     std::unordered_map<char, std::string> rules;  // production per symbol
+    // Symbols with several productions (stochastic files only); a symbol is in
+    // rules or here, never in both.
+    std::unordered_map<char, StochasticProductions> stochasticRules;
+    std::uint64_t seed = 1;
     std::string current = "B";                    // the starting string, then the rewritten one
     std::uint64_t iterations = 9;                 // rewriting steps to apply
+    std::uint64_t stepsDone = 0;                  // steps applied to current so far
 
     LSystem();  // the default system
     // Runs the rule reader on the tree configuration file; never fails, every
@@ -48,11 +89,15 @@ struct LSystem {
     // One parallel rewriting step of current, in place.
     void rewrite();
 
+    bool hasProduction(char symbol) const { return rules.count(symbol) != 0 || stochasticRules.count(symbol) != 0; }
+
     // The same result as calling rewrite() `iterations` times, bounded: before a
     // step whose string would pass maxBytes, or past kMaxRewritingSteps changing
     // steps, it stops with one line on out and keeps the string reached.
     // Stops early, silently, once no step can change the string any more.
     // A record, when given, is filled with the lengths and symbols of the steps.
+    // A stochastic system holds the string before a step and the one after it
+    // at once, so it may take twice maxBytes while it rewrites.
     void derive(std::size_t maxBytes = kMaxTreeStringBytes, std::ostream& out = std::cout,
                 DerivationRecord* record = nullptr);
 };

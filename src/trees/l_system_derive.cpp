@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "trees/l_system.h"
+#include "trees/occurrence_draw.h"
 
 namespace orv {
 
@@ -95,9 +96,155 @@ struct Expander {
     }
 };
 
+// Stochastic productions: occurrences of one symbol expand differently, so no
+// expansion can be copied and each step is written out in full, after a first
+// pass that adds up its length without writing anything. Both passes draw the
+// same choices, which depend only on the seed, the step and the position.
+class StochasticStepper {
+public:
+    explicit StochasticStepper(const LSystem& system) : system_(system) {
+        for (const auto& [symbol, text] : system.rules) {
+            const auto s = static_cast<unsigned char>(symbol);
+            single_[s] = &text;
+            changes_[s] = !(text.size() == 1 && text.front() == symbol);
+            successors_[s] = symbolsOf(text);
+        }
+        for (const auto& [symbol, productions] : system.stochasticRules) {
+            const auto s = static_cast<unsigned char>(symbol);
+            many_[s] = &productions;
+            for (const StochasticProduction& p : productions) {
+                changes_[s] = changes_[s] || !(p.production.size() == 1 && p.production.front() == symbol);
+                manySuccessors_[s].push_back(symbolsOf(p.production));
+            }
+        }
+        for (unsigned s = 0; s < 256; ++s) {
+            if (!single_[s] && !many_[s]) successors_[s].set(s);
+        }
+    }
+
+    bool changesAny(const SymbolSet& present) const {
+        for (unsigned s = 0; s < 256; ++s) {
+            if (present[s] && changes_[s]) return true;
+        }
+        return false;
+    }
+
+    // The length of the string after step, or the first length past limit.
+    std::uint64_t lengthAfter(const std::string& text, std::uint64_t step, std::uint64_t limit) const {
+        const std::uint64_t key = stepKey(system_.seed, step);
+        std::uint64_t total = 0;
+        for (std::size_t position = 0; position < text.size() && total <= limit; ++position) {
+            total += expansion(text, key, position).size();
+        }
+        return total;
+    }
+
+    // Writes the string after step, of the given length, into next; returns
+    // the symbols it holds.
+    SymbolSet write(const std::string& text, std::uint64_t step, std::uint64_t length, std::string& next) const {
+        const std::uint64_t key = stepKey(system_.seed, step);
+        next.resize(length);
+        char* out = next.data();
+        SymbolSet reached;
+        for (std::size_t position = 0; position < text.size(); ++position) {
+            const auto s = static_cast<unsigned char>(text[position]);
+            if (many_[s]) {
+                const std::size_t chosen = productionForDraw(*many_[s], occurrenceDraw(key, position));
+                const std::string& production = (*many_[s])[chosen].production;
+                out = std::copy(production.begin(), production.end(), out);
+                reached |= manySuccessors_[s][chosen];
+            } else {
+                if (single_[s]) {
+                    out = std::copy(single_[s]->begin(), single_[s]->end(), out);
+                } else {
+                    *out++ = text[position];
+                }
+                reached |= successors_[s];
+            }
+        }
+        return reached;
+    }
+
+private:
+    static SymbolSet symbolsOf(std::string_view text) {
+        SymbolSet set;
+        for (const char c : text) set.set(static_cast<unsigned char>(c));
+        return set;
+    }
+
+    std::string_view expansion(const std::string& text, std::uint64_t key, std::size_t position) const {
+        const auto s = static_cast<unsigned char>(text[position]);
+        if (many_[s]) return (*many_[s])[productionForDraw(*many_[s], occurrenceDraw(key, position))].production;
+        if (single_[s]) return *single_[s];
+        return std::string_view(text).substr(position, 1);
+    }
+
+    const LSystem& system_;
+    std::array<const std::string*, 256> single_{};
+    std::array<const StochasticProductions*, 256> many_{};
+    std::array<bool, 256> changes_{};
+    std::array<SymbolSet, 256> successors_;
+    std::array<std::vector<SymbolSet>, 256> manySuccessors_;
+};
+
+void refuseForSteps(std::uint64_t asked, std::uint64_t steps, std::uint64_t k, std::ostream& log,
+                    DerivationRecord* record) {
+    if (record) record->refusedStep = k;
+    log << "Tree rewriting is limited to " << kMaxRewritingSteps << " steps that change the string; keeping "
+        << "the string of step " << steps << " of " << asked << "." << std::endl;
+}
+
+void refuseForSize(std::uint64_t asked, std::uint64_t steps, std::uint64_t k, std::size_t maxBytes,
+                   std::ostream& log, DerivationRecord* record) {
+    if (record) {
+        record->refusedStep = k;
+        record->refusedForSize = true;
+    }
+    log << "Tree string would exceed " << describeBytes(maxBytes) << " at rewriting step " << k << " of " << asked
+        << "; keeping the string of step " << steps << "." << std::endl;
+}
+
+void deriveStochastic(LSystem& system, std::size_t maxBytes, std::ostream& log, DerivationRecord* record) {
+    const StochasticStepper stepper(system);
+    SymbolSet present;
+    for (const char c : system.current) present.set(static_cast<unsigned char>(c));
+    if (record) {
+        *record = DerivationRecord{};
+        record->lengths.push_back(system.current.size());
+        record->occurred = present;
+    }
+    std::uint64_t steps = 0;
+    for (std::uint64_t k = 1; k <= system.iterations; ++k) {
+        if (!stepper.changesAny(present)) break;  // every further step gives the same string
+        if (k > kMaxRewritingSteps) {
+            refuseForSteps(system.iterations, steps, k, log, record);
+            break;
+        }
+        const std::uint64_t step = system.stepsDone + 1;
+        const std::uint64_t length = stepper.lengthAfter(system.current, step, maxBytes);
+        if (length > maxBytes) {
+            refuseForSize(system.iterations, steps, k, maxBytes, log, record);
+            break;
+        }
+        std::string next;
+        present = stepper.write(system.current, step, length, next);
+        system.current = std::move(next);
+        system.stepsDone = step;
+        steps = k;
+        if (record) {
+            record->lengths.push_back(length);
+            record->occurred |= present;
+        }
+    }
+}
+
 }  // namespace
 
 void LSystem::derive(std::size_t maxBytes, std::ostream& log, DerivationRecord* record) {
+    if (!stochasticRules.empty()) {
+        deriveStochastic(*this, maxBytes, log, record);
+        return;
+    }
     Expander ex(rules);
     const std::uint64_t limit =
         std::min<std::uint64_t>(maxBytes, std::numeric_limits<std::uint64_t>::max() / 2) + 1;
@@ -126,9 +273,7 @@ void LSystem::derive(std::size_t maxBytes, std::ostream& log, DerivationRecord* 
         if (!anyRewrites) break;  // every further step gives the same string
 
         if (k > kMaxRewritingSteps) {
-            if (record) record->refusedStep = k;
-            log << "Tree rewriting is limited to " << kMaxRewritingSteps << " steps that change the string; keeping "
-                << "the string of step " << steps << " of " << iterations << "." << std::endl;
+            refuseForSteps(iterations, steps, k, log, record);
             break;
         }
 
@@ -148,12 +293,7 @@ void LSystem::derive(std::size_t maxBytes, std::ostream& log, DerivationRecord* 
             if (startCount[s] != 0) total = saturatingMulAdd(total, startCount[s], next[s], limit);
         }
         if (total > maxBytes) {
-            if (record) {
-                record->refusedStep = k;
-                record->refusedForSize = true;
-            }
-            log << "Tree string would exceed " << describeBytes(maxBytes) << " at rewriting step " << k << " of "
-                << iterations << "; keeping the string of step " << steps << "." << std::endl;
+            refuseForSize(iterations, steps, k, maxBytes, log, record);
             break;
         }
 
@@ -170,6 +310,7 @@ void LSystem::derive(std::size_t maxBytes, std::ostream& log, DerivationRecord* 
         }
     }
     if (steps == 0) return;
+    stepsDone += steps;
 
     std::array<std::uint64_t, 256> unwritten;
     unwritten.fill(kNotWritten);

@@ -1,5 +1,7 @@
 #include "trees/tree_config_text.h"
 
+#include <limits>
+
 #include "config/settings_text.h"
 
 namespace orv {
@@ -33,6 +35,116 @@ bool scanTreeConfig(const std::string& path, std::ostream& out, TreeSettings& se
         reportLoadFailure(out, kTreeConfigErrorPrefix, kTreeConfigBadLinesMessage);
     }
     return opened;
+}
+
+std::optional<std::string> findTreeSetting(const std::string& path, std::string_view key) {
+    std::optional<std::string> found;
+    forEachLine(path, [&](std::string_view line) {
+        if (classifyLine(line, /*rulesAllowed=*/true) != LineKind::Setting) return;
+        const auto [lineKey, value] = splitAtFirst(line, "=");
+        if (lineKey == key) found = std::string(value);
+    });
+    return found;
+}
+
+std::optional<bool> parseStochasticFlag(std::string_view value) {
+    if (value == "1") return true;
+    if (value == "0") return false;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> parseSeed(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (kMax - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "0.25", "1", ".5", "1.000": at most 1, in billionths.
+StochasticPredecessor readProbability(char symbol, std::string_view text) {
+    StochasticPredecessor read{symbol, std::nullopt, PredecessorProblem::None, text};
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    const std::size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos ? std::string_view{} : digits.substr(point + 1);
+    const auto allDigits = [](std::string_view part) {
+        for (const char c : part) {
+            if (!isDigit(c)) return false;
+        }
+        return true;
+    };
+    if (whole.size() + decimals.size() == 0 || !allDigits(whole) || !allDigits(decimals)) {
+        read.problem = PredecessorProblem::NotANumber;
+        return read;
+    }
+    std::uint64_t wholeValue = 0;
+    for (const char c : whole) {
+        wholeValue = wholeValue * 10 + static_cast<std::uint64_t>(c - '0');
+        if (wholeValue > 1) break;  // above 1 whatever follows
+    }
+    bool decimalsNonZero = false;
+    for (const char c : decimals) decimalsNonZero = decimalsNonZero || c != '0';
+    if (negative && (wholeValue != 0 || decimalsNonZero)) {
+        read.problem = PredecessorProblem::Negative;
+        return read;
+    }
+    if (wholeValue > 1 || (wholeValue == 1 && decimalsNonZero)) {
+        read.problem = PredecessorProblem::AboveOne;
+        return read;
+    }
+    std::size_t significant = decimals.size();
+    while (significant > 0 && decimals[significant - 1] == '0') --significant;
+    if (significant > kMaxProbabilityDecimals) {
+        read.problem = PredecessorProblem::TooManyDecimals;
+        return read;
+    }
+    std::uint64_t billionths = wholeValue * kProbabilityOne;
+    std::uint64_t place = kProbabilityOne / 10;
+    for (std::size_t i = 0; i < significant; ++i, place /= 10) {
+        billionths += static_cast<std::uint64_t>(decimals[i] - '0') * place;
+    }
+    read.probability = billionths;
+    return read;
+}
+
+}  // namespace
+
+StochasticPredecessor readStochasticPredecessor(std::string_view predecessor) {
+    if (predecessor.size() == 1) return {predecessor.front(), std::nullopt, PredecessorProblem::None, {}};
+    if (predecessor.size() >= 3 && predecessor[1] == '(' && predecessor.back() == ')') {
+        return readProbability(predecessor.front(), predecessor.substr(2, predecessor.size() - 3));
+    }
+    StochasticPredecessor read;
+    read.problem = PredecessorProblem::NotOneSymbol;
+    return read;
+}
+
+std::string describePredecessorProblem(const StochasticPredecessor& read, std::string_view predecessor) {
+    const std::string probability = "the probability \"" + std::string(read.probabilityText) + "\"";
+    switch (read.problem) {
+    case PredecessorProblem::None: break;
+    case PredecessorProblem::NotOneSymbol:
+        return "the text before \"->\" (\"" + std::string(predecessor) +
+               "\") is neither one symbol nor one symbol with a probability, such as \"F(0.5)\"";
+    case PredecessorProblem::NotANumber: return probability + " is not a number such as 0.25";
+    case PredecessorProblem::Negative: return probability + " is negative";
+    case PredecessorProblem::AboveOne: return probability + " is above 1";
+    case PredecessorProblem::TooManyDecimals:
+        return probability + " has more than " + std::to_string(kMaxProbabilityDecimals) + " decimals";
+    }
+    return {};
 }
 
 }  // namespace orv

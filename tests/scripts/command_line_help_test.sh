@@ -72,11 +72,11 @@ while IFS='|' read -r name args words; do
   fi
 done <<'TABLE'
 capture                |              | --t --e --out --flight --warmup-frames --still --video --frames --from --to --soundtrack --fps --size --camera --look-from --look-at --gl-debug 130
-tree                   |              | check export preview view --json --season --size --data help
-tree                   | help check   | --json --data
-tree                   | export --help| --season --data --instanced OUT.mtl OUT.glb EXT_mesh_gpu_instancing
-tree                   | preview -h   | --size --season --data
-tree                   | view --help  | --data Escape Home PgUp PgDn End
+tree                   |              | check export preview view --json --season --size --seed --data help
+tree                   | help check   | --json --seed --data
+tree                   | export --help| --season --seed --data --instanced OUT.mtl OUT.glb EXT_mesh_gpu_instancing
+tree                   | preview -h   | --size --season --seed --data
+tree                   | view --help  | --seed --data Escape Home PgUp PgDn End
 model_generator        |              | tree.obj leaf.obj data/models
 texture_generator      |              | data/textures/8k_mars_smaller.jpg
 tree_texture_generator |              | bark_small.jpg blossom.png green_leaf_s.png data/textures
@@ -110,6 +110,8 @@ tree                   | export file out.gltf
 tree                   | export file out.obj --instanced
 tree                   | help no-such-command
 tree                   | view --season green file
+tree                   | check file --seed many
+tree                   | export file out.obj --seed
 model_generator        | --no-such-option
 texture_generator      | --no-such-option
 tree_texture_generator | --no-such-option

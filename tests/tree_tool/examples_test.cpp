@@ -24,6 +24,7 @@ TEST(Examples, LengthsAndCounts) {
         {"plant_a.txt", 7811, 3125, 0},  {"plant_b.txt", 9373, 3125, 0}, {"plant_c.txt", 11116, 4096, 0},
         {"plant_d.txt", 13956, 4118, 0}, {"plant_e.txt", 12863, 4118, 0}, {"plant_f.txt", 6263, 1488, 0},
         {"bush.txt", 46965, 3891, 3891},
+        {"stochastic_plant.txt", 1634, 545, 273},  // its own seed, 1
     };
     for (const Example& e : examples) {
         const TreeReport r = checkTree(orv::test::sourceDir() + "/examples/" + e.file, {});

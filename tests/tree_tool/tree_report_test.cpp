@@ -78,6 +78,31 @@ TEST(TreeReport, WarnsWhereTheAuthorProbablyErred) {
          "trunk_max_spawn_level 52 cuts off 4,065 of the 4,118 segments; the tree keeps 53."},
         {"leaves below the leaf level", "startingSymbol=FL\n", "level-cut", "leaf_spawn_level 52 cuts off the one leaf"},
         {"empty tree", "startingSymbol=\n", "empty-tree", "no segments and no leaves"},
+        // Stochastic rules.
+        {"probability without the setting", "startingSymbol=F\nF(0.5)->FF\n", "rejected-rule",
+         "predecessor \"F(0.5)\" of 6 characters"},
+        {"probability not a number", "stochastic=1\nstartingSymbol=F\nF(half)->FF\n", "bad-probability",
+         "line 3, column 3: the probability \"half\" is not a number such as 0.25. The rule reader rejects the line"},
+        {"negative probability", "stochastic=1\nstartingSymbol=F\nF->F\nF(-0.5)->FF\n", "bad-probability",
+         "line 4, column 3: the probability \"-0.5\" is negative"},
+        {"probability above 1", "stochastic=1\nstartingSymbol=F\nF(1.5)->FF\n", "bad-probability",
+         "line 3, column 3: the probability \"1.5\" is above 1"},
+        {"malformed predecessor", "stochastic=1\nstartingSymbol=F\nF 0.5->FF\n", "rejected-rule",
+         "line 3 \"F 0.5->FF\": the text before \"->\" (\"F 0.5\") is neither one symbol nor"},
+        {"probabilities short of 1", "stochastic=1\nstartingSymbol=F\nF(0.5)->FF\nF(0.4)->F\n", "probability-sum",
+         "line 3, column 3: the probabilities of \"F\" add up to 0.9, not 1; the demo scales them to add up to 1."},
+        {"probabilities past 1", "stochastic=1\nstartingSymbol=F\nF(0.7)->FF\nF(0.55)->F\nF->F[+F]\n",
+         "probability-sum",
+         "line 3, column 3: the probabilities of \"F\" add up to 1.25, more than 1, so nothing is left for the "
+         "production without one on line 5: never chosen. The demo scales the others to add up to 1."},
+        {"probabilities all zero", "stochastic=1\nstartingSymbol=F\nF(0)->FF\nF(0)->F\n", "probability-sum",
+         "the probabilities of \"F\" add up to 0; the demo never rewrites it."},
+        {"bad stochastic value", "stochastic=on\nstartingSymbol=F\n", "bad-value",
+         "line 1: \"stochastic\" is \"on\", not 0 or 1"},
+        {"bad seed", "stochastic=1\nseed=-2\nstartingSymbol=F\n", "bad-value",
+         "line 2: \"seed\" is \"-2\", not a whole number"},
+        {"seed of plain rules", "seed=2\nstartingSymbol=F\n", "unused-setting",
+         "line 1: \"seed\" has no effect without stochastic=1."},
     };
     for (const WarningCase& c : cases) {
         const TempFile file(c.file);
@@ -100,6 +125,47 @@ TEST(TreeReport, CleanFileHasNoWarnings) {
     EXPECT_EQ(r.deepestNesting, 2u);
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.front().text;
     EXPECT_EQ(r.exitStatus(), 0);
+}
+
+TEST(TreeReport, StochasticRulesGiveTheSeedAndTheSpreadOverSeeds) {
+    const std::string plant = orv::test::sourceDir() + "/examples/stochastic_plant.txt";
+    const TreeReport own = checkTree(plant, models());
+    EXPECT_TRUE(own.stochastic);
+    EXPECT_EQ(own.seed, 1u);
+    EXPECT_EQ(own.spread.firstSeed, 1u);
+    EXPECT_EQ(own.spread.seedCount, 9u);
+    const SeedSpread::Counts& segments = own.spread.segments;
+    EXPECT_LT(segments.min, segments.median);
+    EXPECT_LT(segments.median, segments.max);
+    EXPECT_GE(own.segments, segments.min);
+    EXPECT_LE(own.segments, segments.max);
+
+    // Another seed, another plant; the spread then starts from it.
+    const TreeReport other = checkTree(plant, models(), orv::kMaxTreeStringBytes, 2);
+    EXPECT_EQ(other.seed, 2u);
+    EXPECT_EQ(other.spread.firstSeed, 2u);
+    EXPECT_NE(other.segments, own.segments);
+
+    std::ostringstream text;
+    writeReportText(text, own);
+    EXPECT_NE(text.str().find("Seed: 1 (stochastic rules"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("Spread over seeds 1 to 9 (min, median, max): segments " +
+                              std::to_string(segments.min) + ", " + std::to_string(segments.median)),
+              std::string::npos)
+        << text.str();
+    std::ostringstream json;
+    writeReportJson(json, own);
+    EXPECT_NE(json.str().find("\"stochastic\": true,\n  \"seed\": 1,\n  \"spread\": {\"first_seed\": 1, \"seeds\": 9, "
+                              "\"segments\": {\"min\": " + std::to_string(segments.min)),
+              std::string::npos)
+        << json.str();
+
+    // Plain rules: no seed to speak of.
+    const TreeReport plain = checkTree(orv::test::sourceDir() + "/examples/plant_a.txt", models());
+    EXPECT_FALSE(plain.stochastic);
+    std::ostringstream plainJson;
+    writeReportJson(plainJson, plain);
+    EXPECT_NE(plainJson.str().find("\"stochastic\": false,\n  \"seed\": 1,\n  \"spread\": null"), std::string::npos);
 }
 
 TEST(TreeReport, SaysWhereTheDemoBoundsBite) {

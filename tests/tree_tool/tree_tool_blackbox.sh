@@ -31,6 +31,18 @@ err=$(cd "$work" && "$tool" preview "$source_dir/examples/bush.txt" '' 2>&1 >/de
 { [ "$status" -eq 2 ] && grep -q "cannot write the picture" <<<"$err"; } || fail "preview to '': exit $status: $err"
 err=$(cd "$work" && "$tool" check "$source_dir/examples/bush.txt" --data '' 2>&1 >/dev/null); status=$?
 { [ "$status" -le 1 ] && grep -q "models are not in the folder" <<<"$err"; } || fail "check --data '': exit $status: $err"
+# --seed: the same seed the same plant, another seed another one; a bad seed is
+# a usage error.
+plant="$source_dir/examples/stochastic_plant.txt"
+seed_counts() { "$tool" check "$plant" --seed "$1" | grep '^Segments:'; }
+[ "$(seed_counts 7)" = "$(seed_counts 7)" ] || fail "--seed 7 twice gives two plants"
+[ "$(seed_counts 1)" = "$("$tool" check "$plant" | grep '^Segments:')" ] || fail "--seed 1 is not the file's seed"
+[ "$(seed_counts 2)" != "$(seed_counts 3)" ] || fail "--seed 2 and 3 give the same plant"
+grep -q '"seed": 3' <<<"$("$tool" check "$plant" --json --seed 3)" || fail "JSON seed"
+for bad in -1 x 18446744073709551616 ""; do
+  "$tool" check "$plant" --seed "$bad" >/dev/null 2>"$work/err"; status=$?
+  [ "$status" -eq 2 ] && grep -q usage "$work/err" || fail "--seed '$bad': exit $status"
+done
 
 # Every corpus input gives a report (status 0 or 1), within time and memory.
 # AddressSanitizer reserves terabytes of address space for its shadow memory, so
@@ -55,6 +67,10 @@ out=$("$tool" export "$source_dir/examples/bush.txt" "$work/out/bush.obj") || fa
 for f in bush.obj bush.mtl bark_small.jpg blossom.png; do [ -s "$work/out/$f" ] || fail "export wrote no $f"; done
 grep -q '\[' <<<"$out" && fail "progress bar written to a pipe"
 cmp -s "$work/out/bark_small.jpg" "$source_dir/data/textures/bark_small.jpg" || fail "bark texture not copied"
+out2=$("$tool" export "$plant" "$work/out/plant2.obj" --seed 2) || fail "export --seed: $out2"
+out3=$("$tool" export "$plant" "$work/out/plant3.obj" --seed 3) || fail "export --seed: $out3"
+[ "$(grep -o '[0-9]* segments' <<<"$out2")" != "$(grep -o '[0-9]* segments' <<<"$out3")" ] ||
+  fail "export --seed 2 and 3 give the same plant"
 
 # Binary glTF, both forms: a whole GLB whose counts are the tree's; failures
 # say why, exit 2 and leave nothing behind.

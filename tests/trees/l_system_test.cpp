@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "support/temp_file.h"
 #include "trees/l_system.h"
+#include "trees/tree_generator.h"
 #include "trees/tree_string.h"
+#include "support/source_paths.h"
 
 namespace orv {
 namespace {
@@ -176,6 +181,174 @@ TEST(DerivationRecord, LengthsAndSymbolsOfEachStep) {
     EXPECT_EQ(record.lengths, (std::vector<std::uint64_t>{1, 9, 26, 62}));
     EXPECT_EQ(record.refusedStep, 4u);
     EXPECT_TRUE(record.refusedForSize);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+std::uint64_t fnv1a(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+// The trees the shipped files grow, fixed: the derived string (its length and a
+// hash of it) and what the turtle makes of it.
+struct GrownFile {
+    const char* file;  // from the project's root
+    std::size_t length;
+    std::uint64_t hash;
+    std::size_t segments;
+    std::size_t leaves;
+};
+
+TEST(DerivedTrees, ShippedFilesGrowTheSameTree) {
+    const GrownFile files[] = {
+        {"data/treeconfig.txt", 1151332, 0x236d49dfec9bdd71u, 13385, 86016},
+        {"examples/bush.txt", 46965, 0x9da7425238b12b45u, 3891, 3891},
+        {"examples/plant_a.txt", 7811, 0xb24a81ac49750fb1u, 3125, 0},
+        {"examples/plant_b.txt", 9373, 0x33dab45f41d12573u, 3125, 0},
+        {"examples/plant_c.txt", 11116, 0x98381a312c938bf1u, 4096, 0},
+        {"examples/plant_d.txt", 13956, 0x17f771b06bad0b4cu, 4118, 0},
+        {"examples/plant_e.txt", 12863, 0x9b2d0c9ec6ba2c19u, 4118, 0},
+        {"examples/plant_f.txt", 6263, 0xe4356ae1d750725au, 1488, 0},
+        // Stochastic: its seed's choices, the same with every compiler and library.
+        {"examples/stochastic_plant.txt", 1634, 0x23319fe7b8313815u, 545, 273},
+    };
+    std::set<std::string> listed;
+    for (const GrownFile& f : files) {
+        const std::string path = test::sourceDir() + "/" + f.file;
+        std::ostringstream out;
+        const std::string tree = deriveTreeString(path, out);
+        TreeGenerator generator(path, out);
+        std::vector<Mat4> segments, leaves;
+        generator.walk(segments, leaves, tree, out);
+        listed.insert(f.file);
+        EXPECT_EQ(out.str(), "Loading tree config.\nLoading tree config.\n") << f.file;
+        EXPECT_EQ(tree.size(), f.length) << f.file;
+        EXPECT_EQ(fnv1a(tree), f.hash) << f.file;
+        EXPECT_EQ(segments.size(), f.segments) << f.file;
+        EXPECT_EQ(leaves.size(), f.leaves) << f.file;
+    }
+    // The built-in system, which a file without a starting symbol grows.
+    LSystem builtIn;
+    std::ostringstream out;
+    builtIn.derive(kMaxTreeStringBytes, out);
+    EXPECT_EQ(fnv1a(builtIn.current), files[0].hash);
+
+    // A new example joins the table.
+    for (const auto& entry : std::filesystem::directory_iterator(test::sourceDir() + "/examples")) {
+        const std::string name = "examples/" + entry.path().filename().string();
+        EXPECT_EQ(listed.count(name), 1u) << name << " has no entry in this table";
+    }
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+LSystem readExample(const char* name) {
+    std::ostringstream out;
+    LSystem system(test::sourceDir() + "/examples/" + name, out);
+    EXPECT_EQ(out.str(), "Loading tree config.\n");
+    return system;
+}
+
+TEST(StochasticRewrite, TheSeedDecidesTheTree) {
+    LSystem plant = readExample("stochastic_plant.txt");
+    ASSERT_EQ(plant.stochasticRules.count('F'), 1u);
+    std::set<std::string> trees;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        LSystem first = plant;
+        LSystem second = plant;
+        first.seed = second.seed = seed;
+        std::ostringstream out;
+        first.derive(kMaxTreeStringBytes, out);
+        second.derive(kMaxTreeStringBytes, out);
+        EXPECT_TRUE(first.current == second.current) << "seed " << seed;
+        // Step by step, occurrence by occurrence: the same choices.
+        LSystem stepped = plant;
+        stepped.seed = seed;
+        EXPECT_TRUE(rewrittenStepByStep(stepped) == first.current) << "seed " << seed;
+        EXPECT_EQ(out.str(), "");
+        trees.insert(first.current);
+    }
+    EXPECT_EQ(trees.size(), 8u) << "eight seeds, eight plants";
+}
+
+// Over many occurrences each production's share is its probability: 10,000
+// occurrences give each share within 0.02 (its standard deviation is at most
+// 0.005).
+TEST(StochasticRewrite, ChoicesFollowTheProbabilities) {
+    struct Case {
+        const char* rules;
+        std::vector<double> shares;  // of the productions x, y, z
+    };
+    const Case cases[] = {
+        {"A(0.33)->x\nA(0.33)->y\nA(0.34)->z\n", {0.33, 0.33, 0.34}},
+        {"A(0.9)->x\nA(0.1)->y\n", {0.9, 0.1}},
+        {"A(0.05)->x\nA->y\nA->z\n", {0.05, 0.475, 0.475}},
+        {"A(0.2)->x\nA(0.6)->y\nA(0)->z\n", {0.25, 0.75, 0.0}},  // scaled to add up to 1
+    };
+    constexpr std::size_t kDraws = 10000;
+    for (const Case& c : cases) {
+        for (const std::uint64_t seed : {std::uint64_t{1}, std::uint64_t{77}}) {
+            const TempFile file("stochastic=1\nseed=" + std::to_string(seed) + "\nstartingSymbol=" +
+                                std::string(kDraws / 2, 'A') + "\niterations=2\nx->A\ny->A\nz->A\n" + c.rules);
+            std::ostringstream out;
+            LSystem system(file.path(), out);
+            system.iterations = 1;
+            system.derive(kMaxTreeStringBytes, out);
+            // The second step draws again for every occurrence.
+            std::string both = system.current;
+            system.derive(kMaxTreeStringBytes, out);
+            ASSERT_EQ(system.current, std::string(kDraws / 2, 'A'));
+            system.iterations = 1;
+            system.current = std::string(kDraws / 2, 'A');
+            system.derive(kMaxTreeStringBytes, out);
+            both += system.current;
+            ASSERT_EQ(both.size(), kDraws);
+            for (std::size_t i = 0; i < c.shares.size(); ++i) {
+                const char production = "xyz"[i];
+                const double share =
+                    static_cast<double>(std::count(both.begin(), both.end(), production)) / kDraws;
+                EXPECT_NEAR(share, c.shares[i], 0.02) << c.rules << "production " << production << ", seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(StochasticRewrite, BoundedAsAnyDerivation) {
+    LSystem system = readExample("stochastic_plant.txt");
+    system.seed = 1;  // lengths 2, 8, 32, 128, 452, 1634, 5930, ...
+    system.iterations = 1000;
+    LSystem stepped = system;
+    DerivationRecord record;
+    std::ostringstream out;
+    system.derive(5000, out, &record);
+    EXPECT_EQ(out.str(), "Tree string would exceed 5000 bytes at rewriting step 6 of 1000; keeping the string of "
+                         "step 5.\n");
+    EXPECT_EQ(record.refusedStep, 6u);
+    EXPECT_EQ(record.lengths, (std::vector<std::uint64_t>{2, 8, 32, 128, 452, 1634}));
+    stepped.iterations = 5;
+    EXPECT_TRUE(system.current == rewrittenStepByStep(stepped));
+
+    // Steps that keep changing the string stop at the step bound.
+    const TempFile growing("stochastic=1\nstartingSymbol=F\niterations=2000000000\nF->FG\nF->FH\n");
+    LSystem slow(growing.path(), out);
+    std::ostringstream bound;
+    slow.derive(kMaxTreeStringBytes, bound);
+    EXPECT_EQ(bound.str(), "Tree rewriting is limited to 1024 steps that change the string; keeping the string of "
+                           "step 1024 of 2000000000.\n");
+    EXPECT_EQ(slow.current.size(), 1025u);
 }
 
 }  // namespace

@@ -93,6 +93,109 @@ INSTANTIATE_TEST_SUITE_P(
                  "B", defaultTreeRules(), 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Stochastic rules, which a file turns on with stochastic=1.
+using Stochastic = std::unordered_map<char, StochasticProductions>;
+constexpr std::uint64_t kBillion = 1000000000;
+
+struct StochasticCase {
+    const char* name;
+    std::string file;
+    std::string output;  // after "Loading tree config."
+    Rules rules;
+    Stochastic stochastic;
+    std::uint64_t seed;
+};
+
+class StochasticReader : public ::testing::TestWithParam<StochasticCase> {};
+
+TEST_P(StochasticReader, ReadsProductionsWeightsAndSeed) {
+    const StochasticCase& c = GetParam();
+    const TempFile file(c.file);
+    std::ostringstream out;
+    const LSystem system(file.path(), out);
+    EXPECT_EQ(out.str(), kLoading + c.output);
+    EXPECT_EQ(system.rules, c.rules);
+    EXPECT_EQ(system.stochasticRules, c.stochastic);
+    EXPECT_EQ(system.seed, c.seed);
+}
+
+std::string builtInBecause(int line, const std::string& text, const std::string& why) {
+    return std::string(kBadLines) + "The built-in tree is drawn instead of the tree config's rules: line " +
+           std::to_string(line) + " (\"" + text + "\") was not read: " + why + ".\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StochasticReader,
+    ::testing::Values(
+        // Without the setting, or with it off, the probability makes the
+        // predecessor longer than one symbol, as it always did.
+        StochasticCase{"WithoutTheSettingReadAsBefore", "startingSymbol=F\nseed=x\nF(0.5)->FF\n",
+                       builtInBecause(3, "F(0.5)->FF", "the text before \"->\" (\"F(0.5)\") is not one symbol"),
+                       defaultTreeRules(), {}, 1},
+        StochasticCase{"SettingOffReadAsBefore", "stochastic=0\nstartingSymbol=F\nF(0.5)->FF\n",
+                       builtInBecause(3, "F(0.5)->FF", "the text before \"->\" (\"F(0.5)\") is not one symbol"),
+                       defaultTreeRules(), {}, 1},
+        StochasticCase{"ThreeProductions",
+                       "stochastic=1\nstartingSymbol=F\nF(0.33)->F[+F]F[-F]F\nF(0.33)->F[+F]F\nF(0.34)->F[-F] F\n", "",
+                       {}, {{'F', {{"F[+F]F[-F]F", 330000000}, {"F[+F]F", 660000000}, {"F[-F]F", kBillion}}}}, 1},
+        StochasticCase{"SettingAfterTheRulesCounts", "startingSymbol=F\nF(0.5)->A\nF(.5)->B\nseed=42\nstochastic=1\n",
+                       "", {}, {{'F', {{"A", kBillion / 2}, {"B", kBillion}}}}, 42},
+        StochasticCase{"WithoutProbabilityTakesWhatIsLeft",
+                       "stochastic=1\nstartingSymbol=F\nF(0.2)->A\nF->B\nF->C\nG->H\n", "", {{'G', "H"}},
+                       {{'F', {{"A", 200000000}, {"B", 600000000}, {"C", kBillion}}}}, 1},
+        StochasticCase{"ShareAboveOneLeavesNothingForTheRest",
+                       "stochastic=1\nstartingSymbol=F\nF(0.7)->A\nF(0.6)->B\nF->C\n", "", {},
+                       {{'F', {{"A", 700000000}, {"B", 1300000000}, {"C", 1300000000}}}}, 1},
+        StochasticCase{"OneProductionIsAPlainRule", "stochastic=1\nstartingSymbol=F\nF(0.5)->FF\nX->F\n", "",
+                       {{'F', "FF"}, {'X', "F"}}, {}, 1},
+        StochasticCase{"ZeroWeightsLeaveTheSymbolAsItIs", "stochastic=1\nstartingSymbol=F\nF(0)->A\nF(0.000)->B\n",
+                       "", {}, {}, 1},
+        StochasticCase{"LargestSeed", "stochastic=1\nseed=18446744073709551615\nstartingSymbol=F\n", "", {}, {},
+                       18446744073709551615u},
+        StochasticCase{"BadSeedKeepsTheDefault", "stochastic=1\nseed=-3\nstartingSymbol=F\n",
+                       failure("Value of \"seed\" must be a whole number from 0 to 18446744073709551615: \"-3\"; the "
+                               "seed 1 is used."),
+                       {}, {}, 1},
+        StochasticCase{"SeedPastTheLargest", "stochastic=1\nseed=18446744073709551616\nstartingSymbol=F\n",
+                       failure("Value of \"seed\" must be a whole number from 0 to 18446744073709551615: "
+                               "\"18446744073709551616\"; the seed 1 is used."),
+                       {}, {}, 1},
+        StochasticCase{"BadSettingReadsPlainRules", "stochastic=yes\nstartingSymbol=F\nF->FF\n",
+                       failure("Value of \"stochastic\" must be 0 or 1: \"yes\"; the rules are read as plain ones."),
+                       {{'F', "FF"}}, {}, 1},
+        StochasticCase{"ProbabilityNotANumber", "stochastic=1\nstartingSymbol=F\nF(half)->FF\n",
+                       builtInBecause(3, "F(half)->FF", "the probability \"half\" is not a number such as 0.25"),
+                       defaultTreeRules(), {}, 1},
+        StochasticCase{"ProbabilityEmpty", "stochastic=1\nstartingSymbol=F\nF()->FF\n",
+                       builtInBecause(3, "F()->FF", "the probability \"\" is not a number such as 0.25"),
+                       defaultTreeRules(), {}, 1},
+        StochasticCase{"ProbabilityNegative", "stochastic=1\nstartingSymbol=F\nF(-0.2)->FF\n",
+                       builtInBecause(3, "F(-0.2)->FF", "the probability \"-0.2\" is negative"), defaultTreeRules(),
+                       {}, 1},
+        StochasticCase{"ProbabilityAboveOne", "stochastic=1\nstartingSymbol=F\nF(1.01)->FF\n",
+                       builtInBecause(3, "F(1.01)->FF", "the probability \"1.01\" is above 1"), defaultTreeRules(),
+                       {}, 1},
+        StochasticCase{"ProbabilityTooPrecise", "stochastic=1\nstartingSymbol=F\nF(0.1234567891)->FF\n",
+                       builtInBecause(3, "F(0.1234567891)->FF",
+                                      "the probability \"0.1234567891\" has more than 9 decimals"),
+                       defaultTreeRules(), {}, 1},
+        StochasticCase{"UnclosedParenthesis", "stochastic=1\nstartingSymbol=F\nF(0.5->FF\n",
+                       builtInBecause(3, "F(0.5->FF",
+                                      "the text before \"->\" (\"F(0.5\") is neither one symbol nor one symbol with a "
+                                      "probability, such as \"F(0.5)\""),
+                       defaultTreeRules(), {}, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(StochasticReaderFile, ASymbolHasAtMost64Productions) {
+    std::string text = "stochastic=1\nstartingSymbol=F\n";
+    for (int i = 0; i < 65; ++i) text += "F->F" + std::to_string(i % 10) + "\n";
+    const TempFile file(text);
+    std::ostringstream out;
+    const LSystem system(file.path(), out);
+    EXPECT_EQ(out.str(), kLoading + builtInBecause(67, "F->F4", "a symbol has at most 64 productions"));
+    EXPECT_EQ(system.rules, defaultTreeRules());
+}
+
 TEST(RuleReaderFile, MissingFileReportsThePathAndUsesTheDefaultSystem) {
     std::ostringstream out;
     const LSystem system("/nonexistent/treeconfig.txt", out);

@@ -22,7 +22,7 @@ FileStamp stampOf(const std::filesystem::path& path) {
 }
 
 TreeBuild buildTree(const std::string& path, const BuildRequest& request, const TreeModels& models,
-                    std::size_t maxBytes) {
+                    std::size_t maxBytes, std::optional<std::uint64_t> seed) {
     TreeBuild build;
     build.request = request;
     // The demo grows its built-in tree from a file it cannot read; the view
@@ -31,7 +31,7 @@ TreeBuild buildTree(const std::string& path, const BuildRequest& request, const 
         build.warnings.push_back({"unreadable", "cannot read the tree file " + path});
         return build;
     }
-    GrownTree whole = growTree(path, maxBytes);
+    GrownTree whole = growTree(path, maxBytes, seed);
     const TreeReport report = reportOn(whole, models);
     whole.system.current = std::string();  // up to 256 MiB, not needed any more
     build.readable = report.readable;
@@ -46,7 +46,7 @@ TreeBuild buildTree(const std::string& path, const BuildRequest& request, const 
                                                   "grows its built-in tree instead."});
     }
     if (request.step && *request.step < build.steps) {
-        GrownTree partial = growTree(path, maxBytes, *request.step);
+        GrownTree partial = growTree(path, maxBytes, seed, *request.step);
         build.world = reportOn(partial, models).world;
         whole = std::move(partial);
     } else {

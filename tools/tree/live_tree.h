@@ -50,8 +50,9 @@ struct TreeBuild {
 // Grows the tree of path as the request asks, with the report that check gives
 // on the whole tree. An unreadable file is not grown (the demo would grow its
 // built-in tree instead).
+// A seed, when given, replaces the file's.
 TreeBuild buildTree(const std::string& path, const BuildRequest& request, const TreeModels& models,
-                    std::size_t maxBytes = kMaxTreeStringBytes);
+                    std::size_t maxBytes = kMaxTreeStringBytes, std::optional<std::uint64_t> seed = std::nullopt);
 
 // Whether a grown tree may replace the one on screen: the demo grows this
 // file's own tree, and its brackets balance.

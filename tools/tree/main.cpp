@@ -7,10 +7,11 @@
 //   orvenna_tree view FILE
 //   orvenna_tree help [COMMAND]   (or --help, -h; COMMAND --help)
 //
-// Every command also takes --data DIR, the demo's data folder (models, textures,
-// shaders); by default the current directory if it is one, else the program's
-// folder if it is one (the package), else the data folder of the source tree
-// this program was built from.
+// Every command also takes --seed N, the seed of a file with stochastic rules
+// in place of its own, and --data DIR, the demo's data folder (models,
+// textures, shaders); by default the current directory if it is one, else the
+// program's folder if it is one (the package), else the data folder of the
+// source tree this program was built from.
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -37,6 +38,7 @@
 #include "tree_view.h"
 #include "config/settings_text.h"
 #include "trees/tree_assets.h"
+#include "trees/tree_config_text.h"
 
 namespace {
 
@@ -46,13 +48,16 @@ using namespace orv::treetool;
 constexpr int kUsageStatus = 2;
 
 constexpr const char* kUsage =
-    "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
-    "       orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green] [--data DIR]\n"
-    "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
-    "       orvenna_tree view FILE [--data DIR]\n"
+    "usage: orvenna_tree check FILE [--json] [--seed N] [--data DIR]\n"
+    "       orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green] [--seed N] [--data DIR]\n"
+    "       orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--seed N] [--data DIR]\n"
+    "       orvenna_tree view FILE [--seed N] [--data DIR]\n"
     "       orvenna_tree help [check|export|preview|view]\n";
 
-constexpr const char* kDataOption =
+constexpr const char* kSharedOptions =
+    "  --seed N         the seed of a file with stochastic rules (stochastic=1), in\n"
+    "                   place of its seed setting: a whole number, 0 to\n"
+    "                   18446744073709551615 (default: the file's seed, else 1)\n"
     "  --data DIR       the demo's data folder, for its models, textures and shaders\n"
     "                   (default: the current folder if it holds the demo's models,\n"
     "                   else the program's folder if it does, else the data folder\n"
@@ -85,18 +90,21 @@ constexpr const char* kExamples =
     "  orvenna_tree export data/treeconfig.txt out/tree.obj --season green\n"
     "  orvenna_tree export data/treeconfig.txt out/tree.glb --instanced\n"
     "  orvenna_tree preview data/treeconfig.txt out/tree.png --size 1024x1024\n"
+    "  orvenna_tree preview examples/stochastic_plant.txt out/plant7.png --seed 7\n"
     "  orvenna_tree view my_tree.txt\n"
     "\n"
     "Exit status: 0 done; 1 check found problems (warnings); 2 bad usage, a tree\n"
     "file that cannot be read, or an output that cannot be written or drawn.\n";
 
 constexpr const char* kCheckHelp =
-    "usage: orvenna_tree check FILE [--json] [--data DIR]\n"
+    "usage: orvenna_tree check FILE [--json] [--seed N] [--data DIR]\n"
     "\n"
     "Reads FILE as the demo does and reports every problem with a line number\n"
-    "(unknown or repeated keys, bad values, rules the demo ignores), then grows the\n"
-    "tree and reports its measures: the string's length at each step, segments,\n"
-    "leaves, bounds, buffer sizes, the deepest nesting. Writes nothing.\n"
+    "(unknown or repeated keys, bad values, rules the demo ignores, probabilities\n"
+    "that are malformed or do not add up to 1), then grows the tree and reports its\n"
+    "measures: the string's length at each step, segments, leaves, bounds, buffer\n"
+    "sizes, the deepest nesting; for stochastic rules also the seed and the least,\n"
+    "median and most segments and leaves over 9 seeds from it. Writes nothing.\n"
     "\n"
     "Options:\n"
     "  --json           the report as one JSON object (default: text)\n";
@@ -106,12 +114,13 @@ constexpr const char* kCheckExamples =
     "Examples:\n"
     "  orvenna_tree check data/treeconfig.txt\n"
     "  orvenna_tree check my_tree.txt --json --data data\n"
+    "  orvenna_tree check examples/stochastic_plant.txt --seed 42\n"
     "\n"
     "Exit status: 0 no problems; 1 problems (warnings); 2 bad usage or a file that\n"
     "cannot be read.\n";
 
 constexpr const char* kExportHelp =
-    "usage: orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green] [--data DIR]\n"
+    "usage: orvenna_tree export FILE OUT.obj|OUT.glb [--instanced] [--season blossom|green] [--seed N] [--data DIR]\n"
     "\n"
     "Grows the tree of FILE and writes it, in tree space, in the form OUT's\n"
     "extension names, overwriting it. The folder of OUT must exist.\n"
@@ -143,7 +152,7 @@ constexpr const char* kExportExamples =
     "output that cannot be written (nothing is left of a .glb that failed).\n";
 
 constexpr const char* kPreviewHelp =
-    "usage: orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--data DIR]\n"
+    "usage: orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--seed N] [--data DIR]\n"
     "\n"
     "Grows the tree of FILE and draws it with the demo's shaders on a hidden window,\n"
     "framed whole, into OUT.png, overwriting it. Needs a display (DISPLAY).\n"
@@ -162,7 +171,7 @@ constexpr const char* kPreviewExamples =
     "context, or a picture that cannot be written.\n";
 
 constexpr const char* kViewHelp =
-    "usage: orvenna_tree view FILE [--data DIR]\n"
+    "usage: orvenna_tree view FILE [--seed N] [--data DIR]\n"
     "\n"
     "Opens a window that shows the tree of FILE as the demo draws it at midday, and\n"
     "grows it again whenever FILE is saved (a save counts once its time and size hold\n"
@@ -198,11 +207,11 @@ int usage(std::string_view problem) {
 
 // The help of one command, or of the whole tool for an empty command.
 int help(std::string_view command) {
-    if (command == "check") std::cout << kCheckHelp << kDataOption << kCheckExamples;
-    else if (command == "export") std::cout << kExportHelp << kDataOption << kExportExamples;
-    else if (command == "preview") std::cout << kPreviewHelp << kDataOption << kPreviewExamples;
-    else if (command == "view") std::cout << kViewHelp << kDataOption << kViewExamples;
-    else std::cout << kUsage << kHelp << kDataOption << kExamples;
+    if (command == "check") std::cout << kCheckHelp << kSharedOptions << kCheckExamples;
+    else if (command == "export") std::cout << kExportHelp << kSharedOptions << kExportExamples;
+    else if (command == "preview") std::cout << kPreviewHelp << kSharedOptions << kPreviewExamples;
+    else if (command == "view") std::cout << kViewHelp << kSharedOptions << kViewExamples;
+    else std::cout << kUsage << kHelp << kSharedOptions << kExamples;
     return 0;
 }
 
@@ -220,6 +229,7 @@ struct Options {
     int width = 800;
     int height = 800;
     std::optional<fs::path> data;
+    std::optional<std::uint64_t> seed;
 };
 
 std::optional<int> dimension(std::string_view text) {
@@ -284,6 +294,13 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
             }
             o.width = *w;
             o.height = *h;
+        } else if (arg == "--seed") {
+            const auto v = value();
+            o.seed = v ? orv::parseSeed(*v) : std::nullopt;
+            if (!o.seed) {
+                problem = "--seed takes a whole number from 0 to 18446744073709551615";
+                return std::nullopt;
+            }
         } else if (arg == "--data") {
             const auto v = value();
             if (!v) {
@@ -362,7 +379,7 @@ int cannotRead(const std::string& path) {
 }
 
 int check(const Options& o) {
-    const TreeReport report = checkTree(o.files[0], readModels(dataFolder(o)));
+    const TreeReport report = checkTree(o.files[0], readModels(dataFolder(o)), orv::kMaxTreeStringBytes, o.seed);
     if (o.json) {
         writeReportJson(std::cout, report);
     } else {
@@ -383,7 +400,7 @@ void progressBar(std::uint64_t done, std::uint64_t total) {
 int exportObj(const Options& o) {
     const fs::path data = dataFolder(o);
     const TreeModels models = readModels(data);
-    GrownTree grown = growTree(o.files[0]);
+    GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
     if (!grown.readable) return cannotRead(o.files[0]);
     grown.system.current = std::string();  // the string is not needed any more
 
@@ -466,7 +483,7 @@ int exportGlb(const Options& o) {
     const auto started = std::chrono::steady_clock::now();
     const fs::path data = dataFolder(o);
     const TreeModels models = readModels(data);
-    GrownTree grown = growTree(o.files[0]);
+    GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
     if (!grown.readable) return cannotRead(o.files[0]);
     grown.system.current = std::string();
 
@@ -522,7 +539,7 @@ int exportGlb(const Options& o) {
 
 int preview(const Options& o) {
     const fs::path data = dataFolder(o);
-    GrownTree grown = growTree(o.files[0]);
+    GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
     if (!grown.readable) return cannotRead(o.files[0]);
     const TreeReport report = reportOn(grown, readModels(data));
     grown.system.current = std::string();
@@ -564,7 +581,7 @@ int view(const Options& o) {
                   << '\n';
         return 2;
     }
-    return runTreeView(path, models, std::cout, std::cerr);
+    return runTreeView(path, models, o.seed, std::cout, std::cerr);
 }
 
 }  // namespace

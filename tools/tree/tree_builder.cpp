@@ -6,8 +6,13 @@
 
 namespace orv::treetool {
 
-TreeBuilder::TreeBuilder(std::string path, TreeModels models, std::function<void()> onReady)
-    : path_(std::move(path)), models_(std::move(models)), onReady_(std::move(onReady)), worker_([this] { run(); }) {}
+TreeBuilder::TreeBuilder(std::string path, TreeModels models, std::function<void()> onReady,
+                         std::optional<std::uint64_t> seed)
+    : path_(std::move(path)),
+      models_(std::move(models)),
+      onReady_(std::move(onReady)),
+      seed_(seed),
+      worker_([this] { run(); }) {}
 
 TreeBuilder::~TreeBuilder() {
     {
@@ -43,7 +48,7 @@ void TreeBuilder::run() {
             request = *pending_;
             pending_.reset();
         }
-        TreeBuild build = buildTree(path_, request, models_);
+        TreeBuild build = buildTree(path_, request, models_, kMaxTreeStringBytes, seed_);
         const FileStamp after = stampOf(pathFromUtf8(path_));
         {
             const std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 // answering while the last tree stays on screen. No GL: the thread hands over
 // matrices; the GL thread uploads them.
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -24,7 +25,9 @@ class TreeBuilder {
 public:
     // onReady runs on the worker thread after each finished build (the view
     // wakes its event loop with it).
-    TreeBuilder(std::string path, TreeModels models, std::function<void()> onReady = {});
+    // A seed, when given, replaces the file's.
+    TreeBuilder(std::string path, TreeModels models, std::function<void()> onReady = {},
+                std::optional<std::uint64_t> seed = std::nullopt);
     // Waits for the build in flight, if any.
     ~TreeBuilder();
     TreeBuilder(const TreeBuilder&) = delete;
@@ -42,6 +45,7 @@ private:
     const std::string path_;
     const TreeModels models_;
     const std::function<void()> onReady_;
+    const std::optional<std::uint64_t> seed_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<BuildRequest> pending_;

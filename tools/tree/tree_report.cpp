@@ -17,6 +17,7 @@
 #include "platform/utf8_system.h"
 #include "render/obj_parser.h"
 #include "trees/tree_assets.h"
+#include "trees/tree_config_text.h"
 #include "trees/turtle.h"
 
 namespace orv::treetool {
@@ -52,19 +53,20 @@ std::string quoted(std::string_view text) {
     return "\"" + shown + "\"";
 }
 
-enum class ValueKind { Text, Int, Float };
+enum class ValueKind { Text, Int, Float, Flag, Seed };
 struct KnownKey {
     std::string_view name;
     ValueKind kind;
 };
 // The settings the two readers use.
-constexpr std::array<KnownKey, 12> kKnownKeys{{
+constexpr std::array<KnownKey, 14> kKnownKeys{{
     {"startingSymbol", ValueKind::Text},   {"iterations", ValueKind::Int},
     {"scale_x", ValueKind::Float},         {"scale_y", ValueKind::Float},
     {"scale_z", ValueKind::Float},         {"tree_y_pos", ValueKind::Float},
     {"tree_scale", ValueKind::Float},      {"angle", ValueKind::Float},
     {"scale_factor", ValueKind::Float},    {"step_size", ValueKind::Float},
     {"leaf_spawn_level", ValueKind::Int},  {"trunk_max_spawn_level", ValueKind::Int},
+    {kStochasticKey, ValueKind::Flag},     {kSeedKey, ValueKind::Seed},
 }};
 
 const KnownKey* findKey(std::string_view key) {
@@ -200,17 +202,81 @@ struct RuleSeen {
     bool accepted = false;
 };
 
+// One production of a stochastic file, where its probability is written.
+struct ProductionSeen {
+    std::size_t line = 0;
+    std::size_t column = 0;  // of the probability, or of the symbol without one
+    std::optional<std::uint64_t> probability;
+};
+
+// A probability held in billionths, as the author would write it: "0.33", "1.3".
+std::string probabilityText(std::uint64_t billionths) {
+    std::string text = std::to_string(billionths / kProbabilityOne);
+    std::string decimals = std::to_string(kProbabilityOne + billionths % kProbabilityOne).substr(1);
+    while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+    if (!decimals.empty()) text += "." + decimals;
+    return text;
+}
+
+std::string linesOf(const std::vector<std::size_t>& lines) {
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    return text;
+}
+
+// Probabilities of one symbol that the grower has to make sense of: it scales
+// them to add up to 1, and gives the productions without one what is left.
+void checkProbabilities(unsigned char symbol, const std::vector<ProductionSeen>& productions, Warnings& warnings) {
+    constexpr std::uint64_t kTolerance = kProbabilityOne / 1000;
+    std::uint64_t given = 0;
+    const ProductionSeen* firstGiven = nullptr;
+    std::vector<std::size_t> withoutLines;
+    for (const ProductionSeen& p : productions) {
+        if (p.probability) {
+            given += *p.probability;
+            if (!firstGiven) firstGiven = &p;
+        } else {
+            withoutLines.push_back(p.line);
+        }
+    }
+    if (!firstGiven) return;  // even shares
+    const std::string where = at(firstGiven->line, firstGiven->column) + ": the probabilities of " +
+                              describeSymbol(symbol) + " add up to " + probabilityText(given);
+    if (withoutLines.empty()) {
+        if (given == 0) {
+            warnings.add("probability-sum", where + "; the demo never rewrites it.");
+        } else if (given + kTolerance < kProbabilityOne || given > kProbabilityOne + kTolerance) {
+            warnings.add("probability-sum", where + ", not 1; the demo scales them to add up to 1.");
+        }
+    } else if (given >= kProbabilityOne) {
+        warnings.add("probability-sum",
+                     where + (given > kProbabilityOne + kTolerance ? ", more than 1" : "") +
+                         ", so nothing is left for the " + (withoutLines.size() == 1 ? "production" : "productions") +
+                         " without one on " + linesOf(withoutLines) + ": never chosen." +
+                         (given > kProbabilityOne + kTolerance ? " The demo scales the others to add up to 1." : ""));
+    }
+}
+
 // The file, line by line, through the demo's line classification.
 struct FileScan {
     bool opened = false;
+    bool stochastic = false;  // the file turns stochastic rules on
     bool hasStartingSymbol = false;
     bool hasRejectedRule = false;
     bool hasRules = false;
     std::map<unsigned char, RuleSeen> rules;  // the last accepted rule line per predecessor
+    std::map<unsigned char, std::vector<ProductionSeen>> productions;  // stochastic files
 };
 
 FileScan scanFile(const std::string& path, Warnings& warnings) {
     FileScan scan;
+    // The readers decide how to read rules from the last stochastic setting,
+    // wherever it is.
+    const auto stochasticValue = findTreeSetting(path, kStochasticKey);
+    scan.stochastic = stochasticValue && parseStochasticFlag(*stochasticValue).value_or(false);
     std::size_t lineNumber = 0;
     scan.opened = forEachLine(path, [&](std::string_view line) {
         ++lineNumber;
@@ -270,6 +336,20 @@ FileScan scanFile(const std::string& path, Warnings& warnings) {
             if (known->kind == ValueKind::Text) {
                 scan.hasStartingSymbol = true;
                 checkBrackets(line, value, lineNumber, "the starting symbol", warnings);
+            } else if (known->kind == ValueKind::Flag) {
+                if (!parseStochasticFlag(value)) {
+                    warnings.add("bad-value", "line " + std::to_string(lineNumber) + ": \"stochastic\" is " +
+                                                  quoted(value) + ", not 0 or 1; the demo reads the rules as plain ones.");
+                }
+            } else if (known->kind == ValueKind::Seed) {
+                if (!scan.stochastic) {
+                    warnings.add("unused-setting", "line " + std::to_string(lineNumber) +
+                                                       ": \"seed\" has no effect without stochastic=1.");
+                } else if (!parseSeed(value)) {
+                    warnings.add("bad-value", "line " + std::to_string(lineNumber) + ": \"seed\" is " + quoted(value) +
+                                                  ", not a whole number from 0 to 18446744073709551615; the demo uses "
+                                                  "the seed " + std::to_string(kDefaultSeed) + ".");
+                }
             } else {
                 const auto error = known->kind == ValueKind::Int ? parseLeadingInt(value).error
                                                                  : parseLeadingFloat(value).error;
@@ -287,6 +367,38 @@ FileScan scanFile(const std::string& path, Warnings& warnings) {
         case LineKind::Rule: {
             scan.hasRules = true;
             const auto [predecessor, production] = splitAtFirst(line, "->");
+            if (scan.stochastic) {
+                const StochasticPredecessor read = readStochasticPredecessor(predecessor);
+                const std::string rejected =
+                    ". The rule reader rejects the line, reports bad lines, and the demo grows its built-in tree "
+                    "instead of this file's rules.";
+                if (read.problem == PredecessorProblem::NotOneSymbol) {
+                    scan.hasRejectedRule = true;
+                    warnings.add("rejected-rule", "line " + std::to_string(lineNumber) + " " + quoted(line) + ": " +
+                                                      describePredecessorProblem(read, predecessor) + rejected);
+                    break;
+                }
+                if (read.problem != PredecessorProblem::None) {
+                    scan.hasRejectedRule = true;
+                    warnings.add("bad-probability", at(lineNumber, columnOf(line, 2)) + ": " +
+                                                        describePredecessorProblem(read, predecessor) + rejected);
+                    break;
+                }
+                const auto symbol = static_cast<unsigned char>(read.symbol);
+                auto& seen = scan.productions[symbol];
+                if (seen.size() == kMaxProductionsPerSymbol) {
+                    scan.hasRejectedRule = true;
+                    warnings.add("rejected-rule", "line " + std::to_string(lineNumber) + ": " +
+                                                      describeSymbol(symbol) + " has more than " +
+                                                      std::to_string(kMaxProductionsPerSymbol) + " productions" +
+                                                      rejected);
+                    break;
+                }
+                seen.push_back({lineNumber, columnOf(line, read.probability ? 2 : 0), read.probability});
+                if (scan.rules.count(symbol) == 0) scan.rules[symbol] = RuleSeen{lineNumber, true};
+                checkBrackets(line, production, lineNumber, "the rule for " + describeSymbol(symbol), warnings);
+                break;
+            }
             if (predecessor.size() != 1) {
                 scan.hasRejectedRule = true;
                 const std::string_view core = trimmed(predecessor);
@@ -314,6 +426,7 @@ FileScan scanFile(const std::string& path, Warnings& warnings) {
         }
         }
     });
+    for (const auto& [symbol, productions] : scan.productions) checkProbabilities(symbol, productions, warnings);
     return scan;
 }
 
@@ -339,13 +452,15 @@ void Bounds::add(Vec3 p) {
     max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
 }
 
-GrownTree growTree(const std::string& path, std::size_t maxBytes, std::uint64_t maxSteps) {
+GrownTree growTree(const std::string& path, std::size_t maxBytes, std::optional<std::uint64_t> seed,
+                   std::uint64_t maxSteps) {
     GrownTree grown;
     grown.path = path;
     grown.maxBytes = maxBytes;
     std::ostringstream out;
     grown.readable = forEachLine(path, [](std::string_view) {});
     grown.system = LSystem(path, out);
+    if (seed) grown.system.seed = *seed;
     grown.startingString = grown.system.current;
     const std::uint64_t asked = grown.system.iterations;
     grown.system.iterations = std::min(asked, maxSteps);
@@ -381,6 +496,38 @@ void addPlaced(Bounds& bounds, const std::vector<Mat4>& matrices, const MeshData
     }
 }
 
+SeedSpread::Counts spreadOf(std::vector<std::uint64_t> counts) {
+    std::sort(counts.begin(), counts.end());
+    return {counts.front(), counts[counts.size() / 2], counts.back()};
+}
+
+// The tree grown again with the seeds that follow the grown one's.
+SeedSpread measureSpread(const GrownTree& grown) {
+    SeedSpread spread;
+    spread.firstSeed = grown.system.seed;
+    if (grown.system.current.size() > kSpreadMaxBytes) return spread;
+    std::vector<std::uint64_t> segments{grown.branchMatrices.size()};
+    std::vector<std::uint64_t> leaves{grown.leafMatrices.size()};
+    std::ostringstream ignored;  // the demo's lines are those of the grown tree
+    for (std::uint64_t i = 1; i < kSpreadSeeds; ++i) {
+        LSystem system = grown.system;
+        system.current = grown.startingString;
+        system.stepsDone = 0;
+        system.seed = grown.system.seed + i;  // wraps past the largest seed, as unsigned numbers do
+        system.derive(grown.maxBytes, ignored);
+        TreeGenerator generator(grown.path, ignored);
+        std::vector<Mat4> branchMatrices;
+        std::vector<Mat4> leafMatrices;
+        generator.walk(branchMatrices, leafMatrices, system.current, ignored);
+        segments.push_back(branchMatrices.size());
+        leaves.push_back(leafMatrices.size());
+    }
+    spread.seedCount = kSpreadSeeds;
+    spread.segments = spreadOf(segments);
+    spread.leaves = spreadOf(leaves);
+    return spread;
+}
+
 }  // namespace
 
 TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
@@ -399,6 +546,9 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
     report.startingString = grown.startingString;
     report.iterations = system.iterations;
     report.lengths = grown.derivation.lengths;
+    report.stochastic = !system.stochasticRules.empty();
+    report.seed = system.seed;
+    if (report.stochastic) report.spread = measureSpread(grown);
     report.segments = grown.branchMatrices.size();
     report.leaves = grown.leafMatrices.size();
     report.segmentsCutByLevel = tally.segmentsPastTrunkLevel;
@@ -444,7 +594,7 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
     for (unsigned s = 0; s < 256; ++s) {
         const auto symbol = static_cast<unsigned char>(s);
         if (counts[s] == 0 || kTurtleSymbols.find(static_cast<char>(symbol)) != std::string_view::npos) continue;
-        if (system.rules.count(static_cast<char>(symbol)) != 0) continue;  // rewritten on the way, as meant
+        if (system.hasProduction(static_cast<char>(symbol))) continue;  // rewritten on the way, as meant
         warnings.add("ignored-symbol", describeSymbol(symbol) + " occurs " + times(counts[s]) +
                                            " in the tree string; no rule rewrites it and the turtle "
                                            "ignores it.");
@@ -536,8 +686,9 @@ TreeModels readTreeModels(const std::string& dataFolder) {
     return {readModel(dataFolder, kBranchModelPath), clipToTextureSquare(readModel(dataFolder, kLeafModelPath))};
 }
 
-TreeReport checkTree(const std::string& path, const TreeModels& models, std::size_t maxBytes) {
-    return reportOn(growTree(path, maxBytes), models);
+TreeReport checkTree(const std::string& path, const TreeModels& models, std::size_t maxBytes,
+                     std::optional<std::uint64_t> seed) {
+    return reportOn(growTree(path, maxBytes, seed), models);
 }
 
 namespace {
@@ -598,6 +749,20 @@ void writeReportText(std::ostream& out, const TreeReport& r) {
     const std::uint64_t done = r.lengths.empty() ? 0 : r.lengths.size() - 1;
     if (done < r.iterations) out << "  (no later step changes the string)\n";
     out << "Segments: " << withThousands(r.segments) << "  Leaves: " << withThousands(r.leaves) << '\n';
+    if (r.stochastic) {
+        out << "Seed: " << r.seed << " (stochastic rules: each seed grows another tree)\n";
+        const SeedSpread& s = r.spread;
+        if (s.seedCount == 0) {
+            out << "Spread over seeds: not measured, the tree string is over " << withThousands(kSpreadMaxBytes)
+                << " bytes\n";
+        } else {
+            out << "Spread over seeds " << s.firstSeed << " to " << s.firstSeed + (s.seedCount - 1)
+                << " (min, median, max): segments " << withThousands(s.segments.min) << ", "
+                << withThousands(s.segments.median) << ", " << withThousands(s.segments.max) << "; leaves "
+                << withThousands(s.leaves.min) << ", " << withThousands(s.leaves.median) << ", "
+                << withThousands(s.leaves.max) << '\n';
+        }
+    }
     out << "Cut off by the level limits: " << withThousands(r.segmentsCutByLevel)
         << " segments (trunk_max_spawn_level " << r.trunkMaxSpawnLevel << "), " << withThousands(r.leavesCutByLevel)
         << " leaves (leaf_spawn_level " << r.leafSpawnLevel << ")\n";
@@ -625,7 +790,22 @@ void writeReportJson(std::ostream& out, const TreeReport& r) {
     jsonString(out, r.startingString);
     out << ",\n  \"iterations\": " << r.iterations << ",\n  \"lengths\": [";
     for (std::size_t k = 0; k < r.lengths.size(); ++k) out << (k ? ", " : "") << r.lengths[k];
-    out << "],\n  \"segments\": " << r.segments << ",\n  \"leaves\": " << r.leaves
+    out << "],\n  \"stochastic\": " << (r.stochastic ? "true" : "false") << ",\n  \"seed\": " << r.seed
+        << ",\n  \"spread\": ";
+    if (!r.stochastic || r.spread.seedCount == 0) {
+        out << "null";
+    } else {
+        const auto counts = [&](const SeedSpread::Counts& c) {
+            out << "{\"min\": " << c.min << ", \"median\": " << c.median << ", \"max\": " << c.max << '}';
+        };
+        out << "{\"first_seed\": " << r.spread.firstSeed << ", \"seeds\": " << r.spread.seedCount
+            << ", \"segments\": ";
+        counts(r.spread.segments);
+        out << ", \"leaves\": ";
+        counts(r.spread.leaves);
+        out << '}';
+    }
+    out << ",\n  \"segments\": " << r.segments << ",\n  \"leaves\": " << r.leaves
         << ",\n  \"segments_cut_by_level\": " << r.segmentsCutByLevel
         << ",\n  \"leaves_cut_by_level\": " << r.leavesCutByLevel
         << ",\n  \"trunk_max_spawn_level\": " << r.trunkMaxSpawnLevel

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,11 @@ struct GrownTree {
 };
 
 // maxBytes is the derivation's size cap, the demo's unless a test lowers it.
-// maxSteps stops the rewriting earlier than the file asks, to show the tree as
-// it was after that step.
+// A seed, when given, replaces the file's (it matters for stochastic rules
+// only). maxSteps stops the rewriting earlier than the file asks, to show the
+// tree as it was after that step.
 GrownTree growTree(const std::string& path, std::size_t maxBytes = kMaxTreeStringBytes,
-                   std::uint64_t maxSteps = UINT64_MAX);
+                   std::optional<std::uint64_t> seed = std::nullopt, std::uint64_t maxSteps = UINT64_MAX);
 
 struct Bounds {
     Vec3 min{0.0f, 0.0f, 0.0f};
@@ -48,12 +50,33 @@ struct Warning {
     std::string text;  // one sentence for people, with line and column where there are some
 };
 
+// How much the trees of a few seeds differ, for a file with stochastic rules.
+struct SeedSpread {
+    struct Counts {
+        std::uint64_t min = 0;
+        std::uint64_t median = 0;
+        std::uint64_t max = 0;
+    };
+    std::uint64_t firstSeed = 0;  // the tree's own seed; the others follow it
+    std::uint64_t seedCount = 0;  // 0: not measured, the tree is too large to grow that often
+    Counts segments;
+    Counts leaves;
+};
+
+// The seeds a spread is measured over, and the largest tree string for which
+// it is: each seed grows the whole tree again.
+inline constexpr std::uint64_t kSpreadSeeds = 9;
+inline constexpr std::size_t kSpreadMaxBytes = std::size_t{32} << 20;
+
 struct TreeReport {
     std::string path;
     bool readable = false;
     std::string startingString;
     std::uint64_t iterations = 0;                  // asked for
     std::vector<std::uint64_t> lengths;            // string length before step 1, then after each step
+    bool stochastic = false;                       // the tree depends on the seed
+    std::uint64_t seed = 0;
+    SeedSpread spread;                             // when stochastic
     std::uint64_t segments = 0;
     std::uint64_t leaves = 0;
     std::uint64_t segmentsCutByLevel = 0;          // by trunk_max_spawn_level
@@ -90,7 +113,7 @@ TreeModels readTreeModels(const std::string& dataFolder);
 // The whole check of the file at path. Warnings of one kind beyond a few dozen
 // are summed up in one more warning, so any file gives a report of bounded size.
 TreeReport checkTree(const std::string& path, const TreeModels& models,
-                     std::size_t maxBytes = kMaxTreeStringBytes);
+                     std::size_t maxBytes = kMaxTreeStringBytes, std::optional<std::uint64_t> seed = std::nullopt);
 // The same on a tree already grown from its file.
 TreeReport reportOn(const GrownTree& grown, const TreeModels& models);
 

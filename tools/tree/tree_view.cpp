@@ -13,11 +13,12 @@
 
 namespace orv::treetool {
 
-TreeView::TreeView(std::string path, TreeModels models, std::ostream& out, std::function<void()> wake)
+TreeView::TreeView(std::string path, TreeModels models, std::ostream& out, std::function<void()> wake,
+                   std::optional<std::uint64_t> seed)
     : path_(std::move(path)),
       fileName_(utf8FromPath(pathFromUtf8(path_).filename())),
       out_(out),
-      builder_(path_, std::move(models), std::move(wake)) {}
+      builder_(path_, std::move(models), std::move(wake), seed) {}
 
 bool TreeView::update(double now) {
     if (now - lastPoll_ >= kPollSeconds) {
@@ -193,7 +194,8 @@ void onResize(GLFWwindow* window, int, int) { inputOf(window).changed = true; }
 
 }  // namespace
 
-int runTreeView(const std::string& path, const TreeModels& models, std::ostream& out, std::ostream& err) {
+int runTreeView(const std::string& path, const TreeModels& models, std::optional<std::uint64_t> seed,
+                std::ostream& out, std::ostream& err) {
     WindowState window;
     std::ostringstream why;
     const std::string name = utf8FromPath(pathFromUtf8(path).filename());
@@ -203,7 +205,7 @@ int runTreeView(const std::string& path, const TreeModels& models, std::ostream&
     }
     {
         // The worker wakes the loop when a tree is ready; GLFW allows that call from any thread.
-        TreeView view(path, models, out, [] { glfwPostEmptyEvent(); });
+        TreeView view(path, models, out, [] { glfwPostEmptyEvent(); }, seed);
         ViewInput input;
         input.view = &view;
         glfwSetWindowUserPointer(window.window, &input);

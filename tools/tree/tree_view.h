@@ -24,8 +24,9 @@ public:
     static constexpr double kPollSeconds = 0.2;
 
     // Messages (what each save gave, its warnings) go to out. wake runs on the
-    // worker thread when a build is ready.
-    TreeView(std::string path, TreeModels models, std::ostream& out, std::function<void()> wake = {});
+    // worker thread when a build is ready. A seed, when given, replaces the file's.
+    TreeView(std::string path, TreeModels models, std::ostream& out, std::function<void()> wake = {},
+             std::optional<std::uint64_t> seed = std::nullopt);
 
     // Polls the file if it is time (now in seconds, any steady origin) and
     // takes a finished build. True when what is shown changed.
@@ -73,6 +74,7 @@ private:
 };
 
 // The interactive window until it is closed; the exit status. Needs a display.
-int runTreeView(const std::string& path, const TreeModels& models, std::ostream& out, std::ostream& err);
+int runTreeView(const std::string& path, const TreeModels& models, std::optional<std::uint64_t> seed,
+                std::ostream& out, std::ostream& err);
 
 }  // namespace orv::treetool
