@@ -17,8 +17,9 @@ public:
     ConsoleSelectionOff& operator=(const ConsoleSelectionOff&) = delete;
 
 private:
-    bool changed_ = false;
-    std::uint32_t savedMode_ = 0;
+    // Windows only; elsewhere the guard holds nothing.
+    [[maybe_unused]] bool changed_ = false;
+    [[maybe_unused]] std::uint32_t savedMode_ = 0;
 };
 
 }  // namespace orv
