@@ -134,6 +134,13 @@ grep -q "blossom.png is neither PNG nor JPEG" "$work/err" || fail "bad texture m
 [ "$status" -eq 2 ] || fail "glb on a full disk: exit $status"
 grep -q "cannot write $work/out/full.glb: writing failed" "$work/err" || fail "full disk message: $(cat "$work/err")"
 ls "$work/out" | grep -q -e '^bad' -e '^full' && fail "a failed glb export left files: $(ls "$work/out")"
+# The same for the OBJ export: no model and no material half written.
+(trap '' XFSZ; ulimit -f 1024; "$tool" export "$source_dir/data/treeconfig.txt" "$work/out/full.obj" \
+  >/dev/null 2>"$work/err"); status=$?
+[ "$status" -eq 2 ] || fail "obj on a full disk: exit $status"
+grep -q "writing $work/out/full.obj failed" "$work/err" || fail "full disk message: $(cat "$work/err")"
+ls "$work/out" | grep -q '^full' && fail "a failed obj export left files: $(ls "$work/out")"
+ls "$work/out" | grep -q '\.part$' && fail "an export left a temporary file: $(ls "$work/out")"
 
 if [ -n "${DISPLAY:-}" ]; then
   # A sanitizer build's preview keeps the GL driver loaded at exit (see the shim).
