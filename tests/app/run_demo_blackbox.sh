@@ -43,7 +43,7 @@ run_case() {
     sleep 1
     press_escape "$wid"
   fi
-  wait_for_exit "$pid"
+  wait_for_exit "$pid" "$wid"
   # A Windows program ends its lines with CR LF: drop the CR before each LF
   # (a lone CR, as in the frame-rate line, stays).
   out=$(sed 's/\r$//' "$work/stdout.txt"; printf x)  # keep trailing line feeds

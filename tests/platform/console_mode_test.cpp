@@ -3,6 +3,9 @@
 // gives itself a console of its own, as a program started from Explorer has.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+
 #include "platform/console_mode.h"
 #include "platform/windows_api.h"
 
@@ -12,8 +15,10 @@ namespace {
 #ifdef _WIN32
 class OwnConsole : public ::testing::Test {
 protected:
+    // A new console takes over the standard handles; they are the test
+    // program's again afterwards (the child process tests inherit them).
     void SetUp() override {
-        savedInput_ = GetStdHandle(STD_INPUT_HANDLE);
+        for (std::size_t i = 0; i < kStandard.size(); ++i) saved_[i] = GetStdHandle(kStandard[i]);
         FreeConsole();
         if (!AllocConsole()) GTEST_SKIP() << "no console can be made here";
         input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -22,9 +27,9 @@ protected:
         SetStdHandle(STD_INPUT_HANDLE, input_);
     }
     void TearDown() override {
-        SetStdHandle(STD_INPUT_HANDLE, savedInput_);
         if (input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
         FreeConsole();
+        for (std::size_t i = 0; i < kStandard.size(); ++i) SetStdHandle(kStandard[i], saved_[i]);
     }
     DWORD mode() const {
         DWORD m = 0;
@@ -32,8 +37,9 @@ protected:
         return m;
     }
 
+    static constexpr std::array<DWORD, 3> kStandard{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     HANDLE input_ = INVALID_HANDLE_VALUE;
-    HANDLE savedInput_ = nullptr;
+    std::array<HANDLE, 3> saved_{};
 };
 
 TEST_F(OwnConsole, QuickEditIsOffWhileTheGuardLivesAndBackAfter) {

@@ -34,12 +34,15 @@ press_escape() {
   xdotool windowfocus --sync "$1" key Escape 2>/dev/null || xdotool key --window "$1" Escape 2>/dev/null
 }
 
-# wait_for_exit PID: waits a minute at most for the program to end, kills it
-# after that, and sets status to its exit status.
+# wait_for_exit PID [WID]: waits a minute at most for the program to end, kills
+# it after that, and sets status to its exit status. With the window's WID,
+# Escape is pressed again every ten seconds: on a loaded machine a key press can
+# be lost while the window takes its focus.
 wait_for_exit() {
-  local pid=$1
-  for _ in $(seq 1 600); do
+  local pid=$1 wid=${2:-} i
+  for i in $(seq 1 600); do
     kill -0 "$pid" 2>/dev/null || break
+    if [ -n "$wid" ] && [ $((i % 100)) -eq 0 ]; then press_escape "$wid"; fi
     sleep 0.1
   done
   kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
