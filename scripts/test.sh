@@ -6,8 +6,8 @@
 # standard libraries) and runs every test (unit, GL, black-box) there; builds
 # in Release (GCC) and runs its GL and black-box tests on a second GL driver
 # (zink); cross-builds for 64-bit Windows and runs every test and the packaged
-# programs under wine; runs every command the README and docs/ show; last,
-# runs the Release build's tests. The GL tests run on a virtual display of
+# programs under wine, and beside them every command the README and docs/
+# show; last, runs the Release build's tests. The GL tests run on a virtual display of
 # their own.
 #
 # What does not depend on this clone's sources (the Windows libraries, the
@@ -111,6 +111,18 @@ stage "Windows x64 cross build (mingw-w64)"
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
 
+# Every command the README and docs/ show, as a reader would paste it. They
+# need only the Linux build and the display, and no window of theirs takes the
+# keyboard, so they run beside the Windows tests, which spend much of their time
+# waiting on wine and on the demo's window; at a lower priority, so that they
+# take only what those leave idle. Their output comes after the Windows tests'.
+docs_log=$(mktemp)
+docs_started=$SECONDS
+setsid -w nice -n 10 bash scripts/check_docs.sh --build build >"$docs_log" 2>&1 &
+docs_pid=$!
+trap 'kill -- -"$windows_pid" -"$docs_pid" 2>/dev/null || true; bash scripts/wine.sh --stop
+      kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$zink_runtime" "$windows_log" "$docs_log"' EXIT
+
 stage "Windows tests and package under wine"
 bash scripts/wine.sh --start
 ctest --preset windows-cross -j "$jobs"
@@ -118,9 +130,12 @@ cpack --preset windows-cross >/dev/null
 bash tests/app/windows_package_check.sh build-windows/orvenna-*-win64.zip \
   build/tools/orvenna_capture data scripts/wine.sh
 
-# Every command the README and docs/ show, as a reader would paste it.
-stage "Documentation's commands"
-bash scripts/check_docs.sh --build build
+stage "Documentation's commands (beside the Windows tests)"
+docs_status=0
+wait "$docs_pid" || docs_status=$?
+cat "$docs_log"
+echo "(they took $((SECONDS - docs_started)) s)"
+[ "$docs_status" -eq 0 ] || exit "$docs_status"
 
 # Last, so that CTest's summary of the Release tests closes the output.
 stage "Release tests"
