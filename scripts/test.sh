@@ -46,9 +46,9 @@ export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # they fetch Debian's sources and build for minutes; later, they come from the
 # cache at once.
 windows_log=$(mktemp)
-windows_started=$SECONDS
 # In a session of its own, so that a failure anywhere ends all of it.
-setsid -w nice -n 10 bash -c 'bash scripts/windows-deps.sh && bash scripts/wine.sh --prepare' >"$windows_log" 2>&1 &
+setsid -w nice -n 10 bash -c 'bash scripts/windows-deps.sh && bash scripts/wine.sh --prepare &&
+  echo "(made in $SECONDS s)"' >"$windows_log" 2>&1 &
 windows_pid=$!
 trap 'kill -- -"$windows_pid" 2>/dev/null || true; rm -f "$windows_log"' EXIT
 
@@ -105,7 +105,6 @@ if ! wait "$windows_pid"; then
   exit 1
 fi
 cat "$windows_log"
-echo "(ready $((SECONDS - windows_started)) s after the installs)"
 
 stage "Windows x64 cross build (mingw-w64)"
 cmake --preset windows-cross >/dev/null
