@@ -10,12 +10,13 @@ case "${1:-}" in
     cat <<EOF
 $usage
 
-Builds the fuzz targets (libFuzzer, with clang) in build-fuzz/ and runs each
-for SECONDS (default 5) on a copy of its seed corpus in fuzz/corpus/NAME/, as
-many at once as there are cores. The last lines of each run go to
-build-fuzz/fuzz_NAME.log and are printed; an input that crashes a target is
-left where libFuzzer writes it (crash-*, in the project's root). Needs clang;
-installs nothing (scripts/install-deps.sh --tests installs it).
+Builds the fuzz targets (libFuzzer, with clang) in the sanitizer build,
+build-sanitize/ (the linux-sanitize preset), and runs each for SECONDS
+(default 5) on a copy of its seed corpus in fuzz/corpus/NAME/, as many at once
+as there are cores. The last lines of each run go to
+build-sanitize/fuzz/fuzz_NAME.log and are printed; an input that crashes a
+target is left where libFuzzer writes it (crash-*, in the project's root).
+Needs clang; installs nothing (scripts/install-deps.sh --tests installs it).
 
 Options:
   SECONDS      each target's time, a whole number from 1 (default 5)
@@ -38,9 +39,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${1:-5}
 jobs=$(nproc 2>/dev/null || echo 2)
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVENNA_FUZZERS=ON \
-  -DORVENNA_TESTS=OFF -DORVENNA_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzzers
+cmake --preset linux-sanitize >/dev/null
+cmake --build --preset linux-sanitize -j "$jobs" --target fuzzers
 
 # fuzz TARGET: runs it on a copy of its corpus; its last lines go to TARGET's log.
 fuzz() {
@@ -49,13 +49,16 @@ fuzz() {
   work=$(mktemp -d)
   cp -r "fuzz/corpus/${name#fuzz_}"/. "$work"/ 2>/dev/null || true
   "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 || status=$?
-  { echo "-- $name for ${seconds}s"; tail -n 2 "$work.log"; } >"build-fuzz/$name.log"
+  { echo "-- $name for ${seconds}s"; tail -n 2 "$work.log"; } >"build-sanitize/fuzz/$name.log"
   rm -rf "$work" "$work.log"
   return "$status"
 }
 
 shopt -s nullglob
-targets=(build-fuzz/fuzz/fuzz_*)
+targets=()
+for target in build-sanitize/fuzz/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")  # not their logs
+done
 failed=0
 for ((i = 0; i < ${#targets[@]}; i += jobs)); do
   pids=()
@@ -64,6 +67,6 @@ for ((i = 0; i < ${#targets[@]}; i += jobs)); do
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-  for target in "${targets[@]:i:jobs}"; do cat "build-fuzz/$(basename "$target").log"; done
+  for target in "${targets[@]:i:jobs}"; do cat "build-sanitize/fuzz/$(basename "$target").log"; done
 done
 exit "$failed"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Every check of the project, as CI runs it: installs what is missing; checks
-# the module includes, the shaders and the CI workflows; runs each fuzz target
-# briefly; builds with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, checks every C++ file against the standard (two
-# standard libraries) and runs every test (unit, GL, black-box) there; builds
-# in Release (GCC) and runs its GL and black-box tests on a second GL driver
-# (zink); cross-builds for 64-bit Windows and runs every test and the packaged
-# programs under wine, and beside them every command the README and docs/
-# show; last, runs the Release build's tests. The GL tests run on a virtual display of
+# the module includes, the shaders and the CI workflows; builds with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target of that
+# build briefly, checks every C++ file against the standard (two standard
+# libraries) and runs every test (unit, GL, black-box) there; builds in Release
+# (GCC) and runs its GL and black-box tests on a second GL driver (zink);
+# cross-builds for 64-bit Windows and runs every test and the packaged programs
+# under wine, and beside them every command the README and docs/ show; last,
+# runs the Release build's tests. The GL tests run on a virtual display of
 # their own.
 #
 # What does not depend on this clone's sources (the Windows libraries, the
@@ -71,14 +71,15 @@ chmod 700 "$zink_runtime"
 trap 'kill -- -"$windows_pid" 2>/dev/null || true; bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true
       rm -rf "$zink_runtime" "$windows_log"' EXIT
 
-stage "Fuzz targets"
-bash scripts/fuzz.sh 5
-
 # clang, with -pedantic-errors: this build is the strict check's libstdc++ half
-# for every file it compiles; the check then parses those with libc++ alone.
-stage "Sanitizer build (clang, -pedantic-errors)"
+# for every file it compiles; the check then parses those with libc++ alone. It
+# builds the fuzz targets too.
+stage "Sanitizer build (clang, -pedantic-errors, with the fuzz targets)"
 cmake --preset linux-sanitize >/dev/null
 cmake --build --preset linux-sanitize -j "$jobs"
+
+stage "Fuzz targets"
+bash scripts/fuzz.sh 5
 
 stage "Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
 bash scripts/check_strict_cxx.sh "$jobs" --compiled build-sanitize
