@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -108,6 +109,22 @@ std::vector<std::int16_t> offlineRender(const std::vector<RecordedFrame>& frames
     return pcm;
 }
 
+// The demo's frames until `until` and their offline render, made once for all
+// the runs that play up to the same moment (seconds of work in a sanitizer build).
+struct Reference {
+    std::vector<RecordedFrame> frames;
+    std::vector<std::int16_t> offline;
+};
+const Reference& referenceUntil(double until) {
+    static std::map<double, Reference> made;
+    auto [it, added] = made.try_emplace(until);
+    if (added) {
+        it->second.frames = recordFrames(until);
+        it->second.offline = offlineRender(it->second.frames, until);
+    }
+    return it->second;
+}
+
 AudioPlayer* clockOwner = nullptr;
 double deviceSeconds() { return clockOwner ? static_cast<double>(clockOwner->playedFrames()) / kSampleRate : 0.0; }
 
@@ -129,8 +146,8 @@ struct LiveRun {
 template <typename During>
 LiveRun runLiveOnce(const char* name, double fromE, double seconds, During during) {
     LiveRun run;
-    const std::vector<RecordedFrame> frames = recordFrames(fromE + seconds + 2.0);
-    run.offline = offlineRender(frames, fromE + seconds + 2.0);
+    const Reference& reference = referenceUntil(fromE + seconds + 2.0);
+    run.offline = reference.offline;
     const auto file = scratchFile(name);
     const DiskDevice device(file);
     std::ostringstream errors;
@@ -138,7 +155,7 @@ LiveRun runLiveOnce(const char* name, double fromE, double seconds, During durin
     if (player) {
         clockOwner = player.get();
         player->start(kTimes);
-        playLive(*player, frames, fromE, seconds, [&](double e) { during(*player, e); });
+        playLive(*player, reference.frames, fromE, seconds, [&](double e) { during(*player, e); });
         run.resyncs = player->resyncs();
         run.underruns = player->underruns();
         run.first = player->firstSample();
