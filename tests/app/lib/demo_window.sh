@@ -3,11 +3,6 @@
 # Escape, wait for it to end. Every wait is bounded: a hang is a failure, not a
 # stuck test.
 
-# While a test waits on it, the demo draws as fast as it can: on the software
-# renderer, with one drawing thread instead of one per core, it leaves the other
-# cores to the tests that run beside it. Its frame rate does not matter here.
-export LP_NUM_THREADS=0
-
 # wait_for_demo_window PID: sets wid to the demo's window ("Orvenna") once it
 # exists; empty when the program ended first or a minute passed.
 wait_for_demo_window() {
