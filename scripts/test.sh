@@ -117,8 +117,8 @@ cmake --build --preset windows-cross -j "$jobs"
 # waiting on wine and on the demo's window; at a lower priority, so that they
 # take only what those leave idle. Their output comes after the Windows tests'.
 docs_log=$(mktemp)
-docs_started=$SECONDS
-setsid -w nice -n 10 bash scripts/check_docs.sh --build build >"$docs_log" 2>&1 &
+setsid -w nice -n 10 bash -c 'bash scripts/check_docs.sh --build build; status=$?
+  echo "(they took $SECONDS s)"; exit "$status"' >"$docs_log" 2>&1 &
 docs_pid=$!
 trap 'kill -- -"$windows_pid" -"$docs_pid" 2>/dev/null || true; bash scripts/wine.sh --stop
       kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$zink_runtime" "$windows_log" "$docs_log"' EXIT
@@ -134,7 +134,6 @@ stage "Documentation's commands (beside the Windows tests)"
 docs_status=0
 wait "$docs_pid" || docs_status=$?
 cat "$docs_log"
-echo "(they took $((SECONDS - docs_started)) s)"
 [ "$docs_status" -eq 0 ] || exit "$docs_status"
 
 # Last, so that CTest's summary of the Release tests closes the output.
