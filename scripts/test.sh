@@ -40,6 +40,22 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export CCACHE_DIR=${CCACHE_DIR:-$(cache_dir)/ccache} CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
+# What this script starts in the background and the temporary files it makes
+# end with it, whichever stage it ends in: each is set as it is made.
+windows_pid= docs_pid= XVFB_PID= windows_log= docs_log= zink_runtime=
+cleanup() {
+  local pid
+  for pid in "$windows_pid" "$docs_pid"; do
+    [ -z "$pid" ] || kill -- -"$pid" 2>/dev/null || true
+  done
+  if [ -n "$XVFB_PID" ]; then
+    bash scripts/wine.sh --stop
+    kill "$XVFB_PID" 2>/dev/null || true
+  fi
+  rm -rf "$windows_log" "$docs_log" "$zink_runtime"
+}
+trap cleanup EXIT
+
 # The Windows libraries and the wine prefix wait on nothing but the installs:
 # they are made in the background, while the Linux stages run, at a lower
 # priority so that they take only what those leave idle. On a fresh machine
@@ -50,7 +66,6 @@ windows_log=$(mktemp)
 setsid -w nice -n 10 bash -c 'bash scripts/windows-deps.sh && bash scripts/wine.sh --prepare &&
   echo "(made in $SECONDS s)"' >"$windows_log" 2>&1 &
 windows_pid=$!
-trap 'kill -- -"$windows_pid" 2>/dev/null || true; rm -f "$windows_log"' EXIT
 
 stage "Module includes"
 bash scripts/check_includes.sh
@@ -66,10 +81,9 @@ bash scripts/check_workflows.sh
 # for the GL tests' second run; all end with this script.
 source scripts/xvfb.sh
 start_xvfb
+trap cleanup EXIT  # start_xvfb sets a trap of its own for the display
 zink_runtime=$(mktemp -d)
 chmod 700 "$zink_runtime"
-trap 'kill -- -"$windows_pid" 2>/dev/null || true; bash scripts/wine.sh --stop; kill "$XVFB_PID" 2>/dev/null || true
-      rm -rf "$zink_runtime" "$windows_log"' EXIT
 
 # clang, with -pedantic-errors: this build is the strict check's libstdc++ half
 # for every file it compiles; the check then parses those with libc++ alone. It
@@ -120,8 +134,6 @@ docs_log=$(mktemp)
 setsid -w nice -n 10 bash -c 'bash scripts/check_docs.sh --build build; status=$?
   echo "(they took $SECONDS s)"; exit "$status"' >"$docs_log" 2>&1 &
 docs_pid=$!
-trap 'kill -- -"$windows_pid" -"$docs_pid" 2>/dev/null || true; bash scripts/wine.sh --stop
-      kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$zink_runtime" "$windows_log" "$docs_log"' EXIT
 
 stage "Windows tests and package under wine"
 bash scripts/wine.sh --start
