@@ -7,7 +7,11 @@
 # through another may be missing from MSVC's: two libraries that pull in
 # different headers catch most of those. Third-party headers come in as system
 # headers (-isystem), as the build already names them, so only our code is held
-# to this. Syntax only, nothing is generated or linked.
+# to this. Syntax only, nothing is generated or linked. The libc++ parses go
+# through libc++'s module map: each standard header is a module, built once and
+# imported by every parse, which makes them several times faster and stricter
+# (a file sees a standard name only through the headers it includes and what
+# those export, not through whatever they happen to include in turn).
 # The compile database comes from a configure-only build folder, build-strict/.
 # Each parse that passes leaves a record in the test command's cache
 # (scripts/cache.sh): the checksums of its source and every header it read
@@ -28,8 +32,10 @@ $usage
 
 Parses every C++ translation unit of every target (demo, tools, tests,
 benchmarks, fuzz targets) with clang++ -std=c++20 -pedantic-errors, once with
-libstdc++ and once with libc++, syntax only, from the compile database of a
-configure-only build in build-strict/. A parse whose files, flags, compiler
+libstdc++ and once with libc++ (through libc++'s module map: a standard name
+is seen only through the headers a file includes and what those export),
+syntax only, from the compile database of a configure-only build in
+build-strict/. A parse whose files, flags, compiler
 and this script are unchanged since it passed is not repeated (its record is
 in the test command's cache, scripts/cache.sh). Needs clang and libc++
 (scripts/install-deps.sh --tests installs them); installs nothing.
@@ -89,11 +95,15 @@ CC=clang CXX=clang++ cmake -S . -B build-strict -DCMAKE_BUILD_TYPE=Debug -DCMAKE
 # __cpp_lib_to_chars), this declares it as the standard does, so that those
 # calls resolve as they do on our compilers. It brings in only from_chars_result,
 # chars_format and errc; a missing <charconv> is left to the libstdc++ parse.
+# Those are private headers of libc++, which its module map keeps from others.
 cat >build-strict/libcxx_from_chars.h.new <<'CXX'
 #include <version>
 #if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wprivate-header"
 #include <__charconv/chars_format.h>
 #include <__charconv/from_chars_result.h>
+#pragma clang diagnostic pop
 _LIBCPP_BEGIN_NAMESPACE_STD
 from_chars_result from_chars(const char*, const char*, float&, chars_format = chars_format::general);
 from_chars_result from_chars(const char*, const char*, double&, chars_format = chars_format::general);
@@ -136,7 +146,9 @@ for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     units[(entry["file"], tuple(kept_flags(args[1:])))] = entry["directory"]
 
-passes = [("libstdc++", []), ("libc++", ["-stdlib=libc++", "-include", shim])]
+modules = os.path.join(build, "libcxx-modules")
+passes = [("libstdc++", []),
+          ("libc++", ["-stdlib=libc++", "-fmodules", "-fmodules-cache-path=" + modules, "-include", shim])]
 
 # Files a build has compiled as the libstdc++ parse would check them.
 def compiled_strictly(args):

@@ -5,6 +5,7 @@
 #include <windows.h>
 #else
 #include <chrono>
+#include <ratio>
 #endif
 
 namespace orv {
