@@ -35,9 +35,9 @@ benchmarks, fuzz targets) with clang++ -std=c++20 -pedantic-errors, once with
 libstdc++ and once with libc++ (through libc++'s module map: a standard name
 is seen only through the headers a file includes and what those export),
 syntax only, from the compile database of a configure-only build in
-build-strict/. A parse whose files, flags, compiler
-and this script are unchanged since it passed is not repeated (its record is
-in the test command's cache, scripts/cache.sh). Needs clang and libc++
+build-strict/. A parse whose files, flags, compiler and this script are
+unchanged since it passed is not repeated (its record is in the test
+command's cache, scripts/cache.sh). Needs clang and libc++
 (scripts/install-deps.sh --tests installs them); installs nothing.
 
 Options:
