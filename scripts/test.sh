@@ -65,8 +65,12 @@ trap cleanup EXIT
 # they fetch Debian's sources and build for minutes; later, they come from the
 # cache at once.
 windows_log=$(mktemp)
-# In a session of its own, so that a failure anywhere ends all of it.
-setsid -w nice -n 10 bash -c 'bash scripts/windows-deps.sh && bash scripts/wine.sh --prepare &&
+# In a session of its own, so that a failure anywhere ends all of it. Linux
+# shares the processors out between sessions first (autogroups), and nice only
+# ranks the processes within one: the session's own niceness is lowered too,
+# or the background would take half the machine whatever its nice.
+lower_session='{ echo 10 >/proc/self/autogroup; } 2>/dev/null;'
+setsid -w nice -n 10 bash -c "$lower_session"' bash scripts/windows-deps.sh && bash scripts/wine.sh --prepare &&
   echo "(made in $SECONDS s)"' >"$windows_log" 2>&1 &
 windows_pid=$!
 
@@ -134,7 +138,7 @@ cmake --build --preset windows-cross -j "$jobs"
 # waiting on wine and on the demo's window; at a lower priority, so that they
 # take only what those leave idle. Their output comes after the Windows tests'.
 docs_log=$(mktemp)
-setsid -w nice -n 10 bash -c 'bash scripts/check_docs.sh --build build; status=$?
+setsid -w nice -n 10 bash -c "$lower_session"' bash scripts/check_docs.sh --build build; status=$?
   echo "(they took $SECONDS s)"; exit "$status"' >"$docs_log" 2>&1 &
 docs_pid=$!
 
