@@ -86,6 +86,7 @@ fi
 
 # Debug, so that the expressions inside assert() are parsed too; every optional
 # target on.
+source scripts/generator.sh
 CC=clang CXX=clang++ cmake -S . -B build-strict -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DORVENNA_TESTS=ON -DORVENNA_BENCHMARKS=ON -DORVENNA_FUZZERS=ON >/dev/null
 

@@ -38,6 +38,7 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${1:-5}
+source scripts/generator.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset linux-sanitize >/dev/null
 cmake --build --preset linux-sanitize -j "$jobs" --target fuzzers

@@ -67,6 +67,7 @@ bash scripts/install-deps.sh --showcase
 for tool in img2webp convert ffmpeg; do
   command -v "$tool" >/dev/null || { echo "make_showcase.sh: $tool is needed (scripts/install-deps.sh --showcase)" >&2; exit 1; }
 done
+source scripts/generator.sh
 cmake --preset linux-release >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target orvenna_capture
 capture="$root/build/tools/orvenna_capture"

@@ -85,6 +85,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh --record
+source scripts/generator.sh
 # A build folder that exists keeps its settings; building it reconfigures what changed.
 [ -f build/CMakeCache.txt ] || cmake --preset linux-release >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target orvenna_capture

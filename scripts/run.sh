@@ -40,6 +40,7 @@ cd "$root"
 
 bash scripts/install-deps.sh --with-screenshots
 
+source scripts/generator.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 # The programs the documentation names; the tests are built by the test command.

@@ -3,8 +3,9 @@
 # the module includes, the shaders and the CI workflows; builds with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target of that
 # build briefly, checks every C++ file against the standard (two standard
-# libraries) and runs every test (unit, GL, black-box) there; builds in Release
-# (GCC) and runs its GL and black-box tests on a second GL driver (zink);
+# libraries); builds in Release (GCC); runs every test (unit, GL, black-box) of
+# the sanitizer build, and the Release build's GL and black-box tests on a
+# second GL driver (zink);
 # cross-builds for 64-bit Windows and runs every test and the packaged programs
 # under wine, and beside them every command the README and docs/ show; last,
 # runs the Release build's tests. The GL tests run on a virtual display of
@@ -35,6 +36,7 @@ stage "Installs"
 bash scripts/install-deps.sh --tests
 
 source scripts/cache.sh
+source scripts/generator.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 # The compiler cache, shared by every build of every clone on this machine. It
 # caches a file compiled with a precompiled header (the GCC builds' test files)
@@ -60,19 +62,26 @@ cleanup() {
 trap cleanup EXIT
 
 # The Windows libraries and the wine prefix wait on nothing but the installs:
-# they are made in the background, while the Linux stages run, at a lower
-# priority so that they take only what those leave idle. On a fresh machine
-# they fetch Debian's sources and build for minutes; later, they come from the
-# cache at once.
+# they are made in the background while the Linux stages run. On a fresh
+# machine they fetch Debian's sources and build for minutes; later, they come
+# from the cache at once. In a session of its own, so that a failure anywhere
+# ends all of it.
+#
+# Linux shares the processors out between sessions first (autogroups), and nice
+# only ranks the processes within one. While the Linux builds compile, the
+# background has an equal share; once the tests start, its session's niceness
+# is lowered (lower_session), so that it takes only what the tests leave idle.
 windows_log=$(mktemp)
-# In a session of its own, so that a failure anywhere ends all of it. Linux
-# shares the processors out between sessions first (autogroups), and nice only
-# ranks the processes within one: the session's own niceness is lowered too,
-# or the background would take half the machine whatever its nice.
-lower_session='{ echo 10 >/proc/self/autogroup; } 2>/dev/null;'
-setsid -w nice -n 10 bash -c "$lower_session"' bash scripts/windows-deps.sh && bash scripts/wine.sh --prepare &&
+setsid -w bash -c 'bash scripts/windows-deps.sh && bash scripts/wine.sh --prepare &&
   echo "(made in $SECONDS s)"' >"$windows_log" 2>&1 &
 windows_pid=$!
+# lower_session PID: lowers the priority of the session that PID leads (where
+# the system has autogroups; nothing happens where it has none) and of the
+# processes in it, whose children inherit it.
+lower_session() {
+  { echo 10 >"/proc/$1/autogroup"; } 2>/dev/null || true
+  renice -n 10 -g "$1" >/dev/null 2>&1 || true
+}
 
 stage "Module includes"
 bash scripts/check_includes.sh
@@ -105,12 +114,16 @@ bash scripts/fuzz.sh 5
 stage "Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
 bash scripts/check_strict_cxx.sh "$jobs" --compiled build-sanitize
 
-stage "Sanitizer tests"
-ctest --preset linux-sanitize -j "$jobs"
-
 stage "Release build"
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release -j "$jobs"
+
+# From here on the Linux stages are tests: the background takes what they
+# leave idle.
+lower_session "$windows_pid"
+
+stage "Sanitizer tests"
+ctest --preset linux-sanitize -j "$jobs"
 
 # The Release build's GL and black-box tests once more on another GL
 # implementation, with no version override: what one driver lets pass in an
@@ -138,9 +151,10 @@ cmake --build --preset windows-cross -j "$jobs"
 # waiting on wine and on the demo's window; at a lower priority, so that they
 # take only what those leave idle. Their output comes after the Windows tests'.
 docs_log=$(mktemp)
-setsid -w nice -n 10 bash -c "$lower_session"' bash scripts/check_docs.sh --build build; status=$?
+setsid -w bash -c 'bash scripts/check_docs.sh --build build; status=$?
   echo "(they took $SECONDS s)"; exit "$status"' >"$docs_log" 2>&1 &
 docs_pid=$!
+lower_session "$docs_pid"
 
 stage "Windows tests and package under wine"
 bash scripts/wine.sh --start

@@ -12,6 +12,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/cache.sh"
+source "$root/scripts/generator.sh"
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc 2>/dev/null || echo 2)
 link=$root/build-windows/deps/prefix
@@ -30,7 +31,16 @@ if cache_open windows-deps "$key"; then
 fi
 prefix=$CACHE_ENTRY
 deps=$(mktemp -d "$(cache_dir)/windows-deps-work.XXXXXX")
-trap 'rm -rf "$deps"' EXIT
+sdl2_lane=
+# kill_tree PID: ends a process and all it started (the parent first, so that
+# it starts nothing more).
+kill_tree() {
+  local children child
+  children=$(cat /proc/"$1"/task/*/children 2>/dev/null || true)
+  kill "$1" 2>/dev/null || true
+  for child in $children; do kill_tree "$child"; done
+}
+trap '[ -z "$sdl2_lane" ] || kill_tree "$sdl2_lane"; rm -rf "$deps"' EXIT
 mkdir -p "$deps/src"
 
 # Debian's source of each package; apt-get source unpacks it with Debian's
@@ -71,29 +81,13 @@ build() {
     { tail -n 40 "$deps/build-$name.log" >&2; exit 1; }
 }
 
-# zlib (which libpng needs), libpng and libjpeg-turbo decode the images.
-# Debian's zlib source leaves out the Windows resource file its shared library
-# needs: build the static one alone and put it in place by hand.
+# Debian's sources first, one after another.
 zlib_source=$(fetch_source zlib zlib)
-  echo "Building zlib for Windows (x86_64, static)"
-  rm -rf "$deps/build/zlib"
-  { cmake -S "$zlib_source" -B "$deps/build/zlib" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release &&
-    cmake --build "$deps/build/zlib" -j "$jobs" --target zlibstatic; } >"$deps/build-zlib.log" 2>&1 ||
-    { tail -n 40 "$deps/build-zlib.log" >&2; exit 1; }
-  mkdir -p "$prefix/include" "$prefix/lib"
-  cp "$zlib_source/zlib.h" "$deps/build/zlib/zconf.h" "$prefix/include/"
-  cp "$deps/build/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
-build libpng "$(fetch_source libpng1.6 libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-  -DPNG_EXECUTABLES=OFF
-build libjpeg-turbo "$(fetch_source libjpeg-turbo libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-  -DWITH_SIMD=OFF -DWITH_TURBOJPEG=ON
-
-build glfw "$(fetch_source glfw3 glfw3)" \
-  -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
-
-# The release sources already hold the generated glew.c; only the static
-# library is built (building all would force the shared one too).
-ORVENNA_DEPS_TARGET=glew_s build glew "$(fetch_source glew glew)/build/cmake" -DBUILD_UTILS=OFF
+libpng_source=$(fetch_source libpng1.6 libpng1.6)
+libjpeg_source=$(fetch_source libjpeg-turbo libjpeg-turbo)
+glfw_source=$(fetch_source glfw3 glfw3)
+glew_source=$(fetch_source glew glew)
+sdl2_source=$(fetch_source libsdl2 libsdl2)
 
 # SDL2 plays the soundtrack: what audio needs is built (SDL_INIT_AUDIO starts
 # the events, the audio thread uses the threads, timers and atomics, DirectSound
@@ -102,14 +96,42 @@ ORVENNA_DEPS_TARGET=glew_s build glew "$(fetch_source glew glew)/build/cmake" -D
 # subsystem stays, without GL, GLES and Vulkan: on Windows SDL's dynamic API
 # table needs some of its functions. No SDL2main: the programs have their own
 # main.
-build sdl2 "$(fetch_source libsdl2 libsdl2)" \
+# It takes as long as all the others together, a third of it a configure step
+# of some 180 checks on one core: it is built beside them.
+build sdl2 "$sdl2_source" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
   -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-  -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+  -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF &
+sdl2_lane=$!
+
+# zlib (which libpng needs), libpng and libjpeg-turbo decode the images.
+# Debian's zlib source leaves out the Windows resource file its shared library
+# needs: build the static one alone and put it in place by hand.
+echo "Building zlib for Windows (x86_64, static)"
+rm -rf "$deps/build/zlib"
+{ cmake -S "$zlib_source" -B "$deps/build/zlib" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release &&
+  cmake --build "$deps/build/zlib" -j "$jobs" --target zlibstatic; } >"$deps/build-zlib.log" 2>&1 ||
+  { tail -n 40 "$deps/build-zlib.log" >&2; exit 1; }
+mkdir -p "$prefix/include" "$prefix/lib"
+cp "$zlib_source/zlib.h" "$deps/build/zlib/zconf.h" "$prefix/include/"
+cp "$deps/build/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
+build libpng "$libpng_source" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+build libjpeg-turbo "$libjpeg_source" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=ON
+
+build glfw "$glfw_source" -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+
+# The release sources already hold the generated glew.c; only the static
+# library is built (building all would force the shared one too).
+ORVENNA_DEPS_TARGET=glew_s build glew "$glew_source/build/cmake" -DBUILD_UTILS=OFF
 
 # Debian ships GoogleTest's sources with its binary packages.
 build googletest /usr/src/googletest -DBUILD_GMOCK=OFF
+
+lane_status=0
+wait "$sdl2_lane" || lane_status=$?
+sdl2_lane=
+[ "$lane_status" -eq 0 ] || exit "$lane_status"
 
 # stb is headers only: Debian's, in Debian's layout.
 mkdir -p "$prefix/include/stb"
