@@ -41,8 +41,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # The compiler cache, shared by every build of every clone on this machine. It
 # caches a file compiled with a precompiled header (the GCC builds' test files)
 # only when told to overlook the macros such a header may define and __TIME__.
+# In its depend mode it learns a file's headers from the compiler's own
+# dependency list, where otherwise it runs the preprocessor first on every
+# miss: a fifth more compile time on a fresh machine.
 export CCACHE_DIR=${CCACHE_DIR:-$(cache_dir)/ccache} CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true \
-       CCACHE_SLOPPINESS=pch_defines,time_macros
+       CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_DEPEND=true
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 # What this script starts in the background and the temporary files it makes
