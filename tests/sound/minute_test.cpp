@@ -3,6 +3,7 @@
 // rocket's lifetime runs out.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -41,8 +42,19 @@ TEST(WholeMinute, EveryBurstIsHeardWhenItOpens) {
     ASSERT_GT(bursts.size(), 50u);
 
     // The rockets alone, from the finale's start: the render less the music.
+    // Both start a few seconds before the first launch; the music before it
+    // would change nothing here, and takes long to make.
     constexpr double kFrom = 50.0;
-    const auto skip = static_cast<int>(kFrom * kSampleRate);
+    constexpr std::int64_t kStart = 45 * kSampleRate;
+    for (const auto& frame : frames) {
+        if (!frame.rockets.empty()) {
+            ASSERT_GT(frame.e * kSampleRate, static_cast<double>(kStart)) << "a launch before the render starts";
+            break;
+        }
+    }
+    with.seek(kStart);
+    without.seek(kStart);
+    const auto skip = static_cast<int>(kFrom * kSampleRate - kStart);
     const auto count = static_cast<int>((end - kFrom) * kSampleRate);
     std::vector<float> rockets(2 * static_cast<std::size_t>(skip)), music;
     with.render(rockets.data(), skip);

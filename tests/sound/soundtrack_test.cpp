@@ -84,6 +84,10 @@ std::vector<float> renderFrom(Soundtrack& s, std::int64_t frames, int chunk) {
     return out;
 }
 
+// The tests start a few seconds before the first cue: the seconds of music
+// before it would change nothing they hold, and take long to make.
+constexpr std::int64_t kStart = 44 * kSampleRate;
+
 TEST(Soundtrack, SameCuesGiveTheSameSamplesHoweverTheyArrive) {
     constexpr std::int64_t kFrom = 49 * kSampleRate;
     constexpr std::int64_t kFrames = 9 * kSampleRate;
@@ -91,22 +95,24 @@ TEST(Soundtrack, SameCuesGiveTheSameSamplesHoweverTheyArrive) {
     // All cues at once, rendered in one piece.
     Soundtrack early(kTimes);
     for (const auto& l : kLaunches) early.launch(l);
-    renderFrom(early, kFrom, 4096);
+    early.seek(kStart);
+    renderFrom(early, kFrom - kStart, 4096);
     const std::vector<float> reference = renderFrom(early, kFrames, 4096);
 
     // Each cue just as its frame comes (the live path), in odd pieces.
     Soundtrack justInTime(kTimes);
-    std::vector<float> late(2 * static_cast<std::size_t>(kFrom + kFrames));
+    justInTime.seek(kStart);
+    std::vector<float> late(2 * static_cast<std::size_t>(kFrom + kFrames - kStart));
     std::size_t next = 0;
-    for (std::int64_t done = 0; done < kFrom + kFrames;) {
+    for (std::int64_t done = kStart; done < kFrom + kFrames;) {
         while (next < kLaunches.size() && kLaunches[next].e * kSampleRate <= static_cast<double>(done)) {
             justInTime.launch(kLaunches[next++]);
         }
         const auto n = static_cast<int>(std::min<std::int64_t>(797, kFrom + kFrames - done));
-        justInTime.render(late.data() + 2 * done, n);
+        justInTime.render(late.data() + 2 * (done - kStart), n);
         done += n;
     }
-    late.erase(late.begin(), late.begin() + 2 * kFrom);
+    late.erase(late.begin(), late.begin() + 2 * (kFrom - kStart));
     ASSERT_EQ(late.size(), reference.size());
     EXPECT_TRUE(late == reference);
 }
@@ -117,8 +123,10 @@ TEST(Soundtrack, EveryBurstIsHeardWhenTheRocketsLifetimeRunsOut) {
     // The rockets alone: the render with them less the render without.
     Soundtrack with(kTimes), without(kTimes);
     for (const auto& l : kLaunches) with.launch(l);
-    renderFrom(with, kFrom, 4096);
-    renderFrom(without, kFrom, 4096);
+    with.seek(kStart);
+    without.seek(kStart);
+    renderFrom(with, kFrom - kStart, 4096);
+    renderFrom(without, kFrom - kStart, 4096);
     std::vector<float> rockets = renderFrom(with, kFrames, 4096);
     const std::vector<float> music = renderFrom(without, kFrames, 4096);
     for (std::size_t i = 0; i < rockets.size(); ++i) rockets[i] -= music[i];
