@@ -46,7 +46,10 @@ void FrameLoop::step(Output output) {
     // previousTime starts at 0, so the first frame's dt covers all of start-up.
     const float dt = t - previousTime_;
     if (frameRate_.addFrame(dt)) {
+        // At once, also when standard output is a file or a pipe: whoever
+        // follows it sees the frame loop running.
         std::printf("\rFPS: %d\n", frameRate_.lastFrameRate);
+        std::fflush(stdout);
     }
 
     if (present) glfwPollEvents();

@@ -37,10 +37,10 @@ run_case() {
   if [ "$2" != "-" ]; then printf '%s' "$2" > "$data_folder/config.txt"; fi
   (cd "$start" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "${emulator[@]}" "$program" > "$work/stdout.txt" 2> "$work/stderr.txt") &
   local pid=$! wid
-  # Once the window is there and the frame loop reached, close it with Escape.
+  # Once the window is there and the frame loop has said its first rate, close
+  # it with Escape.
   if wait_for_demo_window "$pid"; then
-    wait_for_output "$pid" "$work/stdout.txt" "OpenGL version: "
-    sleep 1
+    wait_for_output "$pid" "$work/stdout.txt" "FPS: "
     press_escape "$wid"
   fi
   wait_for_exit "$pid" "$wid"
@@ -180,12 +180,12 @@ if [ ${#emulator[@]} -eq 0 ]; then
      LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$binary" > stdout.txt 2> stderr.txt) &
   pid=$!
   if wait_for_demo_window "$pid"; then
-    wait_for_output "$pid" "$work/stdout.txt" "OpenGL version: "
-    sleep 2
+    wait_for_output "$pid" "$work/stdout.txt" "FPS: "
+    sleep 1
     xdotool windowfocus --sync "$wid" key m 2>/dev/null || xdotool key --window "$wid" m
     sleep 2
     xdotool windowfocus --sync "$wid" key m 2>/dev/null || xdotool key --window "$wid" m
-    sleep 2
+    sleep 1
     press_escape "$wid"
   fi
   wait_for_exit "$pid"

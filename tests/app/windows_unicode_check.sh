@@ -111,8 +111,7 @@ printf 'width=320\nheight=240\nsoundtrack=0\ntreeConfigPath=./ёлка.txt\n' > 
 (cd "$scene" && LANG=C.UTF-8 LC_ALL=C.UTF-8 exec "${emulator[@]}" "$demo" > "$work/stdout.txt" 2> "$work/stderr.txt") &
 pid=$!
 if wait_for_demo_window "$pid"; then
-  wait_for_output "$pid" "$work/stdout.txt" "OpenGL version: "
-  sleep 1
+  wait_for_output "$pid" "$work/stdout.txt" "FPS: "
   press_escape "$wid"
 fi
 wait_for_exit "$pid"
