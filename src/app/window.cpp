@@ -8,6 +8,7 @@
 #include "app/input_callbacks.h"
 #include "app/window_size.h"
 #include "config/config.h"
+#include "platform/controller_library.h"
 #include "render/gl_debug.h"
 
 namespace orv {
@@ -33,6 +34,7 @@ WindowSize screenSize(GLFWmonitor* monitor) {
 // a debug context if asked.
 bool startGlfw(std::ostream& out, bool debugContext) {
     glfwSetErrorCallback(printGlfwError);
+    keepControllerLibraryLoaded();
     if (!glfwInit()) {
         out << "Error Initializing GLFW" << std::flush;
         glfwTerminate();
