@@ -71,8 +71,8 @@ failures_before=$failures
 (cd "$folder" && exec "$wine" orvenna.exe > "$work/stdout.txt" 2> "$work/stderr.txt") &
 pid=$!
 wait_for_demo_window "$pid"
-wait_for_output "$pid" "$work/stdout.txt" "Demo Started"
-sleep 3  # some frames of the flight
+wait_for_output "$pid" "$work/stdout.txt" "FPS: "
+sleep 1  # a second of the flight's frames
 shot="$work/screenshot.png"
 import -display "$DISPLAY" -window root "$shot" 2>/dev/null
 # A frame of the scene has sky, planet and tree: bright and varied, not one colour.
