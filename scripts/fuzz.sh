@@ -44,14 +44,18 @@ cmake --preset linux-sanitize >/dev/null
 cmake --build --preset linux-sanitize -j "$jobs" --target fuzzers
 
 # fuzz TARGET: runs it on a copy of its corpus; its last lines go to TARGET's log.
+# The targets that read a file write each input to one in the system's
+# temporary folder and leave it there at the end: they get a folder of their
+# own, removed with the copy of the corpus.
 fuzz() {
-  local target=$1 name work status=0
+  local target=$1 name work scratch status=0
   name=$(basename "$target")
   work=$(mktemp -d)
+  scratch=$(mktemp -d)
   cp -r "fuzz/corpus/${name#fuzz_}"/. "$work"/ 2>/dev/null || true
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 || status=$?
+  TMPDIR=$scratch "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 || status=$?
   { echo "-- $name for ${seconds}s"; tail -n 2 "$work.log"; } >"build-sanitize/fuzz/$name.log"
-  rm -rf "$work" "$work.log"
+  rm -rf "$work" "$work.log" "$scratch"
   return "$status"
 }
 
