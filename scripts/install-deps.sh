@@ -46,7 +46,7 @@ for arg in "$@"; do
 done
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld
   libglfw3-dev libglew-dev libstb-dev libgl-dev libpng-dev libturbojpeg0-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev libassimp-dev libsdl2-dev
   xvfb xauth xdotool libgl1-mesa-dri
