@@ -117,8 +117,11 @@ bash scripts/fuzz.sh 5
 stage "Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
 bash scripts/check_strict_cxx.sh "$jobs" --compiled build-sanitize
 
+# The GCC builds compile each module's files in a few batches, which from
+# scratch takes half the time of a file at a time; the sanitizer build keeps a
+# file at a time, as the strict check's libstdc++ half.
 stage "Release build"
-cmake --preset linux-release >/dev/null
+cmake --preset linux-release -DORVENNA_UNITY=ON >/dev/null
 cmake --build --preset linux-release -j "$jobs"
 
 # From here on the Linux stages are tests: the background takes what they
@@ -145,7 +148,7 @@ fi
 cat "$windows_log"
 
 stage "Windows x64 cross build (mingw-w64)"
-cmake --preset windows-cross >/dev/null
+cmake --preset windows-cross -DORVENNA_UNITY=ON >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
 
 # Every command the README and docs/ show, as a reader would paste it. They

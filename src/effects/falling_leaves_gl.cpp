@@ -18,7 +18,7 @@ namespace orv {
 namespace {
 
 // Triangle-strip order.
-constexpr float kQuadCorners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+constexpr float kLeafCorners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
 constexpr GLint kLeafTextureUnit = 1;
 constexpr GLint kPetalTextureUnit = 2;
 
@@ -38,7 +38,7 @@ void FallingLeaves::createBuffers() {
     glBindVertexArray(vertexArray.get());
 
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer.get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof kQuadCorners, kQuadCorners, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kLeafCorners, kLeafCorners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 

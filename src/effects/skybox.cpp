@@ -63,7 +63,7 @@ GlName createCubeMap(std::string_view prefix) {
 }
 
 // Corners in normalised device coordinates, in strip order.
-constexpr std::array<float, 8> kQuadCorners = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+constexpr std::array<float, 8> kScreenCorners = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace
 
@@ -74,7 +74,7 @@ Skybox::Skybox() {
     quad.vertexBuffer = makeGlBuffer();
     glBindVertexArray(quad.vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, quad.vertexBuffer.get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kQuadCorners), kQuadCorners.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kScreenCorners), kScreenCorners.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);

@@ -260,17 +260,17 @@ std::optional<Face> readFace(const std::vector<std::string_view>& tokens, const 
     return face;
 }
 
-using Vec3 = std::array<float, 3>;
+using Float3 = std::array<float, 3>;
 
-Vec3 positionOf(const Lists& lists, std::size_t entry) {
+Float3 positionOf(const Lists& lists, std::size_t entry) {
     return {lists.positions[3 * entry], lists.positions[3 * entry + 1], lists.positions[3 * entry + 2]};
 }
 
 // The unit normal of a counter-clockwise triangle; 0 when it has no area.
-Vec3 triangleNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
-    const Vec3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const Vec3 v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const Vec3 n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+Float3 triangleNormal(const Float3& a, const Float3& b, const Float3& c) {
+    const Float3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const Float3 v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const Float3 n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (!(length > 0.0f) || !std::isfinite(length)) return {0.0f, 0.0f, 0.0f};
     return {n[0] / length, n[1] / length, n[2] / length};
@@ -278,9 +278,9 @@ Vec3 triangleNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
 
 // Appends the triangle of three corners as vertex floats.
 void appendTriangle(const Lists& lists, const Corner* const (&corners)[3], std::vector<float>& out) {
-    std::optional<Vec3> flat;
+    std::optional<Float3> flat;
     for (const Corner* corner : corners) {
-        const Vec3 position = positionOf(lists, corner->position);
+        const Float3 position = positionOf(lists, corner->position);
         out.insert(out.end(), position.begin(), position.end());
         if (corner->normal) {
             const auto at = lists.normals.begin() + static_cast<std::ptrdiff_t>(3 * *corner->normal);

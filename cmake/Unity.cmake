@@ -1,0 +1,86 @@
+# ORVENNA_UNITY compiles the libraries' and tools' files a module at a time:
+# each batch of files from one source folder is one translation unit, which
+# parses the standard and project headers once and generates each inline and
+# template function once, where separate files do it again in every file.
+# It suits a build made once from scratch (the test command's Release and
+# Windows builds); for daily work the default, a file at a time, recompiles
+# only what changed and shows a missing include in the file that misses it.
+#
+# CMake's own unity builds include each file by its absolute path, so that the
+# same code in another clone would miss the compiler cache; these batch files
+# include theirs by a path relative to the build folder, the same in every
+# clone, and are written only when their text changes.
+option(ORVENNA_UNITY "Compile each source folder's files of a library or tool as a few larger translation units" OFF)
+set(ORVENNA_UNITY_BATCH 8 CACHE STRING "Files per translation unit when ORVENNA_UNITY is on")
+
+# orvenna_unity(TARGET...): the C++ files of each target, in batches of one
+# folder's files with the same compile options of their own (those of the
+# fuzz targets' coverage, say), which the batch then takes. A file with
+# compile definitions of its own is compiled on its own, as one with
+# SKIP_UNITY_BUILD_INCLUSION is.
+function(orvenna_unity)
+  if(NOT ORVENNA_UNITY)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(groups)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+      get_source_file_property(options "${path}" TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+      get_source_file_property(definitions "${path}" TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+      get_source_file_property(skip "${path}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(definitions OR skip)
+        continue()
+      endif()
+      if(NOT options)
+        set(options "")
+      endif()
+      cmake_path(GET path PARENT_PATH folder)
+      cmake_path(GET folder FILENAME folder_name)
+      string(MAKE_C_IDENTIFIER "${target}|${folder}|${options}" group)
+      if(NOT DEFINED files_${group})
+        list(LENGTH groups name_index)
+        list(APPEND groups ${group})
+        set(name_${group} "${folder_name}${name_index}")
+        set(options_${group} "${options}")
+      endif()
+      list(APPEND files_${group} "${path}")
+    endforeach()
+
+    set(unity_dir "${binary_dir}/unity")
+    foreach(group IN LISTS groups)
+      set(files ${files_${group}})
+      list(LENGTH files count)
+      if(count LESS 2)
+        continue()
+      endif()
+      # Batches of nearly equal size, none larger than the batch setting.
+      math(EXPR batches "(${count} + ${ORVENNA_UNITY_BATCH} - 1) / ${ORVENNA_UNITY_BATCH}")
+      math(EXPR last "${batches} - 1")
+      foreach(batch RANGE ${last})
+        set(text "// Made by the build (ORVENNA_UNITY): one translation unit for these files.\n")
+        math(EXPR index "${batch}")
+        while(index LESS count)
+          list(GET files ${index} file)
+          file(RELATIVE_PATH relative "${unity_dir}" "${file}")
+          string(APPEND text "#include \"${relative}\"\n")
+          math(EXPR index "${index} + ${batches}")
+        endwhile()
+        set(unity_file "${unity_dir}/${target}_${name_${group}}_${batch}.cpp")
+        file(CONFIGURE OUTPUT "${unity_file}" CONTENT "${text}" @ONLY)
+        target_sources(${target} PRIVATE "${unity_file}")
+        if(options_${group})
+          set_source_files_properties("${unity_file}" TARGET_DIRECTORY ${target} PROPERTIES
+                                      COMPILE_OPTIONS "${options_${group}}")
+        endif()
+      endforeach()
+      set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+  endforeach()
+endfunction()
