@@ -14,16 +14,16 @@ namespace {
 
 using test::near;
 
-const std::vector<Vec3> kLine{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+const std::vector<Vec3> kStraightPath{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
 // Directions (and targets) along a line, so the spline value is easy to predict.
 const std::vector<Vec3> kLook{{0, 0, -1}, {0, 0, -2}, {0, 0, -3}, {0, 0, -4}};
 
-// A movement of the given mode along kLine.
+// A movement of the given mode along kStraightPath.
 std::unique_ptr<TargetMovement> movement(int mode, float seconds) {
     if (mode == 0 || mode == 1) {
-        return std::make_unique<TargetMovement>(kLine, seconds, Vec3{0, 0, -2}, mode);
+        return std::make_unique<TargetMovement>(kStraightPath, seconds, Vec3{0, 0, -2}, mode);
     }
-    return std::make_unique<TargetMovement>(kLine, kLook, seconds, mode);
+    return std::make_unique<TargetMovement>(kStraightPath, kLook, seconds, mode);
 }
 
 Camera cameraOn(const CameraMovement& m) {
@@ -103,7 +103,7 @@ TEST(Followers, LookDirectionUsesTheFixedDirection) {
 
 TEST(Followers, FollowDirectionTakesTheDirectionSpline) {
     const std::vector<Vec3> dirs{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 0}};
-    TargetMovement m(kLine, dirs, 4.0f, 2);
+    TargetMovement m(kStraightPath, dirs, 4.0f, 2);
     Camera camera = cameraOn(m);
     m.update(camera, 2.0f);
     EXPECT_TRUE(near(camera.front, normalize(catmullRomPoint(dirs, 0.5f))));
@@ -122,7 +122,7 @@ TEST(Followers, FollowTargetLooksFromThePreviousPosition) {
 TEST(Followers, UnknownModesFollowATarget) {
     for (const int mode : {5, -1}) {
         auto asTarget = movement(3, 4.0f);
-        TargetMovement other(kLine, kLook, 4.0f, mode);
+        TargetMovement other(kStraightPath, kLook, 4.0f, mode);
         Camera a = cameraOn(*asTarget);
         Camera b = cameraOn(other);
         asTarget->update(a, 1.0f);
@@ -132,7 +132,7 @@ TEST(Followers, UnknownModesFollowATarget) {
 }
 
 TEST(Followers, ExtraPathPointsAreIgnored) {
-    std::vector<Vec3> five = kLine;
+    std::vector<Vec3> five = kStraightPath;
     five.push_back({50, 50, 50});
     TargetMovement m(five, 4.0f, Vec3{0, 0, -1}, 1);
     Camera camera = cameraOn(m);
@@ -141,7 +141,7 @@ TEST(Followers, ExtraPathPointsAreIgnored) {
 }
 
 TEST(Followers, ShortListsRaiseTheirMessageAndChangeNothing) {
-    const std::vector<Vec3> three(kLine.begin(), kLine.begin() + 3);
+    const std::vector<Vec3> three(kStraightPath.begin(), kStraightPath.begin() + 3);
     struct Case {
         int mode;
         std::vector<Vec3> path;
@@ -153,9 +153,9 @@ TEST(Followers, ShortListsRaiseTheirMessageAndChangeNothing) {
         {1, {}, {}, "Fewer than 4 ctr points in followPathLookDirection!"},
         {2, three, kLook, "Fewer than 4 ctr points in followPathfollowDirection!"},
         {2, three, three, "Fewer than 4 ctr points in followPathfollowDirection!"},
-        {2, kLine, three, "Fewer than 4 dir points in followPathfollowDirection!"},
+        {2, kStraightPath, three, "Fewer than 4 dir points in followPathfollowDirection!"},
         {3, three, kLook, "Fewer than 4 ctr points in followPathfollowTarget!"},
-        {3, kLine, {}, "Fewer than 4 target points in followPathfollowTarget!"},
+        {3, kStraightPath, {}, "Fewer than 4 target points in followPathfollowTarget!"},
     };
     for (const Case& c : cases) {
         TargetMovement m = c.mode < 2 ? TargetMovement(c.path, 4.0f, Vec3{0, 0, -1}, c.mode)
@@ -176,12 +176,12 @@ TEST(Followers, ShortListsRaiseTheirMessageAndChangeNothing) {
 }
 
 TEST(Movements, ConstructorsAndCopiesOfThePath) {
-    TargetMovement fixed(kLine, 4.0f, Vec3{1, 2, 3}, 0);
+    TargetMovement fixed(kStraightPath, 4.0f, Vec3{1, 2, 3}, 0);
     EXPECT_EQ(fixed.target, (Vec3{1, 2, 3}));
     EXPECT_TRUE(fixed.lookPoints.empty());
     EXPECT_FALSE(fixed.finished);
 
-    TargetMovement spline(kLine, kLook, 6.0f, 2);
+    TargetMovement spline(kStraightPath, kLook, 6.0f, 2);
     EXPECT_EQ(spline.target, (Vec3{1, 1, 1}));
     EXPECT_EQ(spline.lookPoints.size(), 4u);
     EXPECT_FALSE(spline.finished);

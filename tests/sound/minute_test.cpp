@@ -45,16 +45,16 @@ TEST(WholeMinute, EveryBurstIsHeardWhenItOpens) {
     // Both start a few seconds before the first launch; the music before it
     // would change nothing here, and takes long to make.
     constexpr double kFrom = 50.0;
-    constexpr std::int64_t kStart = 45 * kSampleRate;
+    constexpr std::int64_t kRenderStart = 45 * kSampleRate;
     for (const auto& frame : frames) {
         if (!frame.rockets.empty()) {
-            ASSERT_GT(frame.e * kSampleRate, static_cast<double>(kStart)) << "a launch before the render starts";
+            ASSERT_GT(frame.e * kSampleRate, static_cast<double>(kRenderStart)) << "a launch before the render starts";
             break;
         }
     }
-    with.seek(kStart);
-    without.seek(kStart);
-    const auto skip = static_cast<int>(kFrom * kSampleRate - kStart);
+    with.seek(kRenderStart);
+    without.seek(kRenderStart);
+    const auto skip = static_cast<int>(kFrom * kSampleRate - kRenderStart);
     const auto count = static_cast<int>((end - kFrom) * kSampleRate);
     std::vector<float> rockets(2 * static_cast<std::size_t>(skip)), music;
     with.render(rockets.data(), skip);

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "demo_trees.h"
 #include "gltf_export.h"
 #include "json_value.h"
 #include "support/source_paths.h"
@@ -113,10 +114,7 @@ private:
     }
 };
 
-constexpr char kSmallTree[] =
-    "startingSymbol=F[+FL][-F/L]FL\niterations=0\nleaf_spawn_level=0\ntrunk_max_spawn_level=-1\n";
-
-struct Exported {
+struct GlbExport {
     TreeModels models = readTreeModels(orv::test::dataDir());
     std::vector<Mat4> branchMatrices;
     std::vector<Mat4> leafMatrices;
@@ -124,14 +122,14 @@ struct Exported {
     std::string file;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
 
-    Exported(const std::string& treeFile, GltfForm form) {
+    GlbExport(const std::string& treeFile, GltfForm form) {
         const TempFile tree(treeFile);
         const GrownTree grown = growTree(tree.path());
         branchMatrices = grown.branchMatrices;
         leafMatrices = grown.leafMatrices;
         write(form);
     }
-    Exported(std::vector<Mat4> branches, std::vector<Mat4> leaves, GltfForm form)
+    GlbExport(std::vector<Mat4> branches, std::vector<Mat4> leaves, GltfForm form)
         : branchMatrices(std::move(branches)), leafMatrices(std::move(leaves)) {
         write(form);
     }
@@ -177,7 +175,7 @@ Mat4 recomposed(Vec3 t, const std::vector<float>& q, Vec3 s) {
 TEST(GltfExport, BothFormsAreWholeFilesWithExactBoundsAndTheDemosMaterials) {
     for (const GltfForm form : {GltfForm::merged, GltfForm::instanced}) {
         SCOPED_TRACE(form == GltfForm::merged ? "merged" : "instanced");
-        const Exported e(kSmallTree, form);
+        const GlbExport e(kSmallTree, form);
         ASSERT_EQ(e.written.error, "");
         ASSERT_EQ(e.branchMatrices.size(), 4u);
         ASSERT_EQ(e.leafMatrices.size(), 3u);
@@ -232,7 +230,7 @@ TEST(GltfExport, BothFormsAreWholeFilesWithExactBoundsAndTheDemosMaterials) {
 // normal by the inverse transpose, with the texture coordinate turned to
 // glTF's top-left origin.
 TEST(GltfExport, MergedIsEveryInstancePlaced) {
-    const Exported e(kSmallTree, GltfForm::merged);
+    const GlbExport e(kSmallTree, GltfForm::merged);
     const Glb glb(e.file);
     EXPECT_FALSE(glb.json.has("extensionsUsed"));
     std::uint64_t triangles = 0;
@@ -273,7 +271,7 @@ TEST(GltfExport, MergedIsEveryInstancePlaced) {
 // the split (half turns, where the rotation's trace is lowest; a mirror; a
 // flattened axis).
 TEST(GltfExport, InstancesGiveBackEveryMatrix) {
-    const Exported tree(kSmallTree, GltfForm::instanced);
+    const GlbExport tree(kSmallTree, GltfForm::instanced);
     const Mat4 I = Mat4::identity();
     const Mat4 placed = scale(rotate(translate(I, {1.0f, -2.0f, 3.0f}), 0.7f, {1.0f, 2.0f, -0.5f}), {0.5f, 3.0f, 2.0f});
     const std::vector<Mat4> awkward{I,
@@ -285,9 +283,9 @@ TEST(GltfExport, InstancesGiveBackEveryMatrix) {
                                     scale(placed, {-1.0f, 1.0f, 1.0f}),
                                     scale(placed, {1.0f, 0.0f, 1.0f}),
                                     scale(placed, {0.0f, 0.0f, 1.0f})};
-    const Exported edges(awkward, {placed}, GltfForm::instanced);
+    const GlbExport edges(awkward, {placed}, GltfForm::instanced);
 
-    for (const Exported* e : {&tree, &edges}) {
+    for (const GlbExport* e : {&tree, &edges}) {
         ASSERT_EQ(e->written.error, "");
         const Glb glb(e->file);
         EXPECT_EQ(glb.json["extensionsUsed"][0].string, "EXT_mesh_gpu_instancing");
@@ -311,7 +309,7 @@ TEST(GltfExport, InstancesGiveBackEveryMatrix) {
     }
 
     // The models once: the merged file's vertices are each model's, once per instance.
-    const Exported merged(kSmallTree, GltfForm::merged);
+    const GlbExport merged(kSmallTree, GltfForm::merged);
     const Glb once(tree.file);
     const Glb everyCopy(merged.file);
     const auto count = [](const Glb& glb, const std::string& name) {
@@ -327,7 +325,7 @@ TEST(GltfExport, InstancesGiveBackEveryMatrix) {
 // their front faces (counter-clockwise) still face along their normals.
 TEST(GltfExport, MergedMirroredSegmentsFaceOut) {
     const Mat4 mirrored = scale(translate(Mat4::identity(), {2.0f, 0.0f, 0.0f}), {-1.0f, 1.0f, 1.0f});
-    const Exported e({Mat4::identity(), mirrored}, {}, GltfForm::merged);
+    const GlbExport e({Mat4::identity(), mirrored}, {}, GltfForm::merged);
     const Glb glb(e.file);
     const JsonValue& primitive = glb.primitive("branches");
     const auto positions = glb.floats(primitive["attributes"]["POSITION"].u64());
@@ -350,12 +348,12 @@ TEST(GltfExport, RefusalsWriteNothing) {
     // A sheared matrix is no translation, rotation and scale.
     Mat4 sheared = Mat4::identity();
     sheared(1, 0) = 0.5f;
-    const Exported shear({Mat4::identity(), sheared}, {}, GltfForm::instanced);
+    const GlbExport shear({Mat4::identity(), sheared}, {}, GltfForm::instanced);
     EXPECT_EQ(shear.written.error,
               "segment 2's matrix is not a translation, rotation and scale (it shears), which an instance cannot "
               "hold: export without --instanced");
     EXPECT_EQ(shear.file, "");
-    EXPECT_EQ(Exported({Mat4::identity(), sheared}, {}, GltfForm::merged).written.error, "");
+    EXPECT_EQ(GlbExport({Mat4::identity(), sheared}, {}, GltfForm::merged).written.error, "");
 
     // A model of 4,096 distinct vertices (128 KiB placed) on 40,000 segments
     // passes 4 GiB merged; instanced it is small.
@@ -382,7 +380,7 @@ TEST(GltfExport, RefusalsWriteNothing) {
 }
 
 TEST(GltfExport, EmptyTreeIsAValidFileWithoutBinaryChunk) {
-    const Exported e("startingSymbol=\n", GltfForm::instanced);
+    const GlbExport e("startingSymbol=\n", GltfForm::instanced);
     ASSERT_EQ(e.written.error, "");
     const Glb glb(e.file);
     EXPECT_EQ(glb.binary, "");

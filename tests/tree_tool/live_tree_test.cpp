@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "demo_trees.h"
 #include "live_tree.h"
 #include "support/source_paths.h"
 #include "support/temp_file.h"
 
 namespace orv::treetool {
 namespace {
-
-const TreeModels& models() {
-    static const TreeModels demo = readTreeModels(orv::test::dataDir());
-    return demo;
-}
 
 // The whole plant grows: no level limit cuts it.
 std::string plant(const std::string& rules, int iterations = 3) {
@@ -53,7 +49,7 @@ protected:
         std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << contents;
         const FileStamp now = stamp(tick, contents.size());
         const BuildRequest request = settle(live, now);
-        return live.offer(buildTree(file.path(), request, models()), now);
+        return live.offer(buildTree(file.path(), request, demoModels()), now);
     }
 
     TempFile file{""};
@@ -87,7 +83,7 @@ TEST_F(LiveTreeTest, ReadsAFileOnlyOnceItsStampHoldsStill) {
     // Written to again while it was read: the build is not taken, and the
     // file is read again once it holds still.
     std::ofstream(file.path(), std::ios::binary) << kSmall;
-    EXPECT_EQ(live.offer(buildTree(file.path(), *request, models()), stamp(3, 50)), Offer::Discarded);
+    EXPECT_EQ(live.offer(buildTree(file.path(), *request, demoModels()), stamp(3, 50)), Offer::Discarded);
     EXPECT_EQ(live.shown(), nullptr);
     EXPECT_FALSE(live.poll(stamp(3, 50)));
     EXPECT_TRUE(live.poll(stamp(3, 50)));
@@ -100,8 +96,8 @@ TEST_F(LiveTreeTest, AnOlderBuildThanTheLastRequestIsDiscarded) {
     live.stepBy(-1);  // asked while the older build grows
     const auto newer = live.poll(stamp(2, kLarge.size()));
     ASSERT_TRUE(newer);
-    EXPECT_EQ(live.offer(buildTree(file.path(), older, models()), older.stamp), Offer::Discarded);
-    EXPECT_EQ(live.offer(buildTree(file.path(), *newer, models()), newer->stamp), Offer::Taken);
+    EXPECT_EQ(live.offer(buildTree(file.path(), older, demoModels()), older.stamp), Offer::Discarded);
+    EXPECT_EQ(live.offer(buildTree(file.path(), *newer, demoModels()), newer->stamp), Offer::Taken);
     EXPECT_EQ(live.shown()->request.step, std::optional<std::uint64_t>(2));
 }
 
@@ -146,7 +142,7 @@ TEST_F(LiveTreeTest, AFileThatGoesAndComesBack) {
     const FileStamp gone = stampOf(path);
     EXPECT_FALSE(gone.exists);
     const BuildRequest request = settle(live, gone);
-    EXPECT_EQ(live.offer(buildTree(path, request, models()), gone), Offer::KeptLastGood);
+    EXPECT_EQ(live.offer(buildTree(path, request, demoModels()), gone), Offer::KeptLastGood);
     EXPECT_TRUE(hasWarning(live, "unreadable", "cannot read the tree file " + path));
     EXPECT_NE(live.shown(), nullptr);
     EXPECT_FALSE(live.poll(gone)) << "a missing file is not read again until it is back";
@@ -160,7 +156,7 @@ TEST_F(LiveTreeTest, StepsFromNoRewritingToTheFilesIterations) {
     const auto showStep = [&](int delta) {
         live.stepBy(delta);
         const BuildRequest request = settle(live, stamp(1, kSmall.size()));
-        EXPECT_EQ(live.offer(buildTree(file.path(), request, models()), request.stamp), Offer::Taken);
+        EXPECT_EQ(live.offer(buildTree(file.path(), request, demoModels()), request.stamp), Offer::Taken);
         return live.shown()->branchMatrices.size();
     };
     const std::size_t whole = live.shown()->branchMatrices.size();

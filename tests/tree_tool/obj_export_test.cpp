@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "demo_trees.h"
 #include "obj_export.h"
 #include "render/obj_parser.h"
 #include "support/temp_file.h"
@@ -14,7 +15,7 @@
 namespace orv::treetool {
 namespace {
 
-struct Exported {
+struct ObjExport {
     GrownTree grown;
     TreeModels models = readTreeModels(orv::test::dataDir());
     const MeshData& branch = models.branch;
@@ -23,7 +24,7 @@ struct Exported {
     std::string obj;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
 
-    explicit Exported(const std::string& treeFile) {
+    explicit ObjExport(const std::string& treeFile) {
         const TempFile file(treeFile);
         grown = growTree(file.path());
         std::ostringstream out;
@@ -33,13 +34,10 @@ struct Exported {
     }
 };
 
-constexpr char kSmallTree[] =
-    "startingSymbol=F[+FL][-F/L]FL\niterations=0\nleaf_spawn_level=0\ntrunk_max_spawn_level=-1\n";
-
 // Read back with the demo's own OBJ reader, every corner is the model's corner
 // placed by its instance's matrix, in the order of the models' triangles.
 TEST(ObjExport, DemoReaderReadsBackEveryPlacedCorner) {
-    const Exported e(kSmallTree);
+    const ObjExport e(kSmallTree);
     ASSERT_EQ(e.grown.branchMatrices.size(), 4u);
     ASSERT_EQ(e.grown.leafMatrices.size(), 3u);
     const std::uint64_t branchTriangles = e.branch.indices.size() / 3;
@@ -75,7 +73,7 @@ TEST(ObjExport, DemoReaderReadsBackEveryPlacedCorner) {
 }
 
 TEST(ObjExport, CountsAndMaterials) {
-    const Exported e(kSmallTree);
+    const ObjExport e(kSmallTree);
     const ObjCounts expected = expectedObjCounts(e.branch, e.leaf, 4, 3);
     EXPECT_EQ(e.counts.positions, expected.positions);
     EXPECT_EQ(e.counts.normals, expected.normals);
@@ -111,7 +109,7 @@ TEST(ObjExport, CountsAndMaterials) {
 }
 
 TEST(ObjExport, EmptyTreeIsAValidFile) {
-    const Exported e("startingSymbol=\n");
+    const ObjExport e("startingSymbol=\n");
     EXPECT_EQ(e.counts.faces, 0u);
     std::istringstream in(e.obj);
     std::ostringstream messages;

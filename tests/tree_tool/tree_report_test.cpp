@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_trees.h"
 #include "render/obj_parser.h"
 #include "support/temp_file.h"
 #include "tree_report.h"
@@ -14,13 +15,8 @@
 namespace orv::treetool {
 namespace {
 
-const TreeModels& models() {
-    static const TreeModels demo = readTreeModels(orv::test::dataDir());
-    return demo;
-}
-
 TEST(TreeReport, DefaultTree) {
-    const TreeReport r = checkTree(orv::test::dataDir() + "/treeconfig.txt", models());
+    const TreeReport r = checkTree(orv::test::dataDir() + "/treeconfig.txt", demoModels());
     EXPECT_EQ(r.lengths, (std::vector<std::uint64_t>{1, 8, 52, 252, 1076, 4420, 17868, 71780, 287620, 1151332}));
     EXPECT_EQ(r.segments, 13385u);
     EXPECT_EQ(r.leaves, 86016u);
@@ -106,7 +102,7 @@ TEST(TreeReport, WarnsWhereTheAuthorProbablyErred) {
     };
     for (const WarningCase& c : cases) {
         const TempFile file(c.file);
-        const TreeReport r = checkTree(file.path(), models());
+        const TreeReport r = checkTree(file.path(), demoModels());
         EXPECT_EQ(r.exitStatus(), 1) << c.name;
         const bool found = std::any_of(r.warnings.begin(), r.warnings.end(), [&](const Warning& w) {
             return w.kind == c.kind && w.text.find(c.text) != std::string::npos;
@@ -119,7 +115,7 @@ TEST(TreeReport, WarnsWhereTheAuthorProbablyErred) {
 
 TEST(TreeReport, CleanFileHasNoWarnings) {
     const TempFile file("# a plant\nstartingSymbol=F\niterations=2\nF->F[+F]F\nleaf_spawn_level=0\n");
-    const TreeReport r = checkTree(file.path(), models());
+    const TreeReport r = checkTree(file.path(), demoModels());
     EXPECT_EQ(r.lengths, (std::vector<std::uint64_t>{1, 6, 21}));
     EXPECT_EQ(r.segments, 9u);
     EXPECT_EQ(r.deepestNesting, 2u);
@@ -129,7 +125,7 @@ TEST(TreeReport, CleanFileHasNoWarnings) {
 
 TEST(TreeReport, StochasticRulesGiveTheSeedAndTheSpreadOverSeeds) {
     const std::string plant = orv::test::sourceDir() + "/examples/stochastic_plant.txt";
-    const TreeReport own = checkTree(plant, models());
+    const TreeReport own = checkTree(plant, demoModels());
     EXPECT_TRUE(own.stochastic);
     EXPECT_EQ(own.seed, 1u);
     EXPECT_EQ(own.spread.firstSeed, 1u);
@@ -141,7 +137,7 @@ TEST(TreeReport, StochasticRulesGiveTheSeedAndTheSpreadOverSeeds) {
     EXPECT_LE(own.segments, segments.max);
 
     // Another seed, another plant; the spread then starts from it.
-    const TreeReport other = checkTree(plant, models(), orv::kMaxTreeStringBytes, 2);
+    const TreeReport other = checkTree(plant, demoModels(), orv::kMaxTreeStringBytes, 2);
     EXPECT_EQ(other.seed, 2u);
     EXPECT_EQ(other.spread.firstSeed, 2u);
     EXPECT_NE(other.segments, own.segments);
@@ -161,7 +157,7 @@ TEST(TreeReport, StochasticRulesGiveTheSeedAndTheSpreadOverSeeds) {
         << json.str();
 
     // Plain rules: no seed to speak of.
-    const TreeReport plain = checkTree(orv::test::sourceDir() + "/examples/plant_a.txt", models());
+    const TreeReport plain = checkTree(orv::test::sourceDir() + "/examples/plant_a.txt", demoModels());
     EXPECT_FALSE(plain.stochastic);
     std::ostringstream plainJson;
     writeReportJson(plainJson, plain);
@@ -170,7 +166,7 @@ TEST(TreeReport, StochasticRulesGiveTheSeedAndTheSpreadOverSeeds) {
 
 TEST(TreeReport, SaysWhereTheDemoBoundsBite) {
     const TempFile file("startingSymbol=X\niterations=6\nX->F[+X][-X]\n");
-    const TreeReport r = reportOn(growTree(file.path(), 100), models());
+    const TreeReport r = reportOn(growTree(file.path(), 100), demoModels());
     ASSERT_FALSE(r.warnings.empty());
     EXPECT_EQ(r.warnings.back().kind, "demo-bound");
     EXPECT_EQ(r.warnings.back().text,
@@ -181,7 +177,7 @@ TEST(TreeReport, SaysWhereTheDemoBoundsBite) {
 TEST(TreeReport, UnreadableFileIsStatusTwo) {
     for (const std::string& path : {std::string("/nonexistent/orvenna/tree.txt"),
                                     std::filesystem::temp_directory_path().string()}) {
-        const TreeReport r = checkTree(path, models());
+        const TreeReport r = checkTree(path, demoModels());
         EXPECT_FALSE(r.readable) << path;
         EXPECT_EQ(r.exitStatus(), 2) << path;
         std::ostringstream text;
@@ -193,7 +189,7 @@ TEST(TreeReport, UnreadableFileIsStatusTwo) {
 TEST(TreeReport, JsonEscapesWhatTheFileHolds) {
     const TempFile file("startingSymbol=F\x01\xC3\xA9\"\\\n");
     std::ostringstream json;
-    writeReportJson(json, checkTree(file.path(), models()));
+    writeReportJson(json, checkTree(file.path(), demoModels()));
     EXPECT_NE(json.str().find("\"starting_string\": \"F\\u0001\\u00c3\\u00a9\\\"\\\\\""), std::string::npos)
         << json.str();
     for (const char c : json.str()) {
@@ -207,7 +203,7 @@ TEST(TreeReport, FuzzCorpusGivesReports) {
     const std::filesystem::path corpus = std::filesystem::path(orv::test::sourceDir()) / "fuzz/corpus/treeconfig";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        const TreeReport r = checkTree(entry.path().string(), models());
+        const TreeReport r = checkTree(entry.path().string(), demoModels());
         EXPECT_LE(r.exitStatus(), 1) << entry.path();
         std::ostringstream text;
         std::ostringstream json;
