@@ -1,8 +1,8 @@
-# ORVENNA_UNITY compiles the files of the targets given to orvenna_unity() (in
-# the top CMakeLists.txt) in batches: each batch of files from one source
-# folder is one translation unit, which parses the standard and project
-# headers once and generates each inline and template function once, where
-# separate files do it again in every file.
+# ORVENNA_UNITY compiles the files of the targets given to orvenna_unity() (the
+# logic library, the tools, the test programs) in batches: each batch of files
+# from one source folder is one translation unit, which parses the standard
+# and project headers once and generates each inline and template function
+# once, where separate files do it again in every file.
 # It suits a build made once from scratch (the test command's Release and
 # Windows builds); for daily work the default, a file at a time, recompiles
 # only what changed and shows a missing include in the file that misses it.
@@ -11,7 +11,7 @@
 # same code in another clone would miss the compiler cache; these batch files
 # include theirs by a path relative to the build folder, the same in every
 # clone, and are written only when their text changes.
-option(ORVENNA_UNITY "Compile the logic library's and the tools' files as a few larger translation units" OFF)
+option(ORVENNA_UNITY "Compile the logic library's, the tools' and the test programs' files in a few larger translation units" OFF)
 set(ORVENNA_UNITY_BATCH 8 CACHE STRING "Files per translation unit when ORVENNA_UNITY is on")
 
 # orvenna_unity(TARGET...): the C++ files of each target, in batches of one

@@ -117,10 +117,10 @@ bash scripts/fuzz.sh 5
 stage "Strict C++ (clang++ -std=c++20 -pedantic-errors, libstdc++ and libc++)"
 bash scripts/check_strict_cxx.sh "$jobs" --compiled build-sanitize
 
-# The GCC builds compile the logic library's and the tools' files in a few
-# batches, which from scratch takes some 40% less time than a file at a time;
-# the sanitizer build keeps a file at a time, as the strict check's libstdc++
-# half.
+# The GCC builds compile the logic library's, the tools' and the test
+# programs' files in a few batches, which from scratch takes some 30% less
+# time than a file at a time; the sanitizer build keeps a file at a time, as
+# the strict check's libstdc++ half.
 stage "Release build"
 cmake --preset linux-release -DORVENNA_UNITY=ON >/dev/null
 cmake --build --preset linux-release -j "$jobs"
