@@ -9,7 +9,6 @@
 
 #include "demo_trees.h"
 #include "live_tree.h"
-#include "support/source_paths.h"
 #include "support/temp_file.h"
 
 namespace orv::treetool {
