@@ -41,6 +41,14 @@ uniform sampler2D sampler;
 uniform int light_amount;
 uniform Light light_group[kMaxLights];
 
+// The sun's shadow, when shadows are on: the directional light reaches a point
+// only where the shadow map (see shadow_depth.frag) sees nothing nearer the
+// sun. shadow_strength 0, the default, leaves the map unread.
+layout(binding = 5) uniform sampler2DShadow shadow_map;
+uniform mat4 shadow_matrix;     // world → map coordinates and depth, each 0..1
+uniform float shadow_strength;  // 0 no shadow .. 1 the whole of the sun's light
+uniform float shadow_texel;     // the world width of one texel of the map
+
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec2 uv;
@@ -51,6 +59,25 @@ out vec4 fragColour;
 // Gentle falloff: about 0.85 at 15 units, 0.5 at 60.
 float attenuation(float distance) {
     return 1.0 / (1.0 + 0.01 * distance + 0.0001 * distance * distance);
+}
+
+// The share of the sun's light that reaches this point: 16 taps around it, each
+// a 2×2 comparison filtered by the sampler, for soft edges. The point is first
+// moved off its surface along the normal, by more where the light grazes it,
+// so that no surface shadows itself; by no more than a few texels, so that
+// the shadow still meets the trunk.
+float sunVisibility(vec3 n, vec3 toLight) {
+    float grazing = 1.0 - clamp(dot(n, toLight), 0.0, 1.0);
+    vec3 lifted = worldPosition + n * shadow_texel * (1.0 + 2.0 * grazing);
+    vec3 map = (shadow_matrix * vec4(lifted, 1.0)).xyz;
+    vec2 texel = 1.0 / vec2(textureSize(shadow_map, 0));
+    float lit = 0.0;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            lit += textureLod(shadow_map, vec3(map.xy + (vec2(x, y) - 1.5) * texel, min(map.z, 1.0)), 0.0);
+        }
+    }
+    return mix(1.0, lit / 16.0, shadow_strength);
 }
 
 void main() {
@@ -81,6 +108,9 @@ void main() {
 
         vec3 ambient = light.ambient * material.diffuse * albedo;
         float lambert = max(dot(n, toLight), 0.0);
+        if (light.light_type == 0 && shadow_strength > 0.0 && lambert > 0.0) {
+            strength *= sunVisibility(n, toLight);
+        }
         vec3 diffuse = light.diffuse * material.diffuse * albedo * lambert;
         vec3 specular = vec3(0.0);
         if (lambert > 0.0) {

@@ -1,5 +1,7 @@
 #include "app/frame_capture.h"
 
+#include "app/box_filter.h"
+
 #include "app/frame_loop.h"
 #include "app/playback.h"
 #include "render/offscreen_target.h"
@@ -12,17 +14,27 @@ Image renderFrame(FrameLoop& loop, int width, int height) {
     return readFramebuffer(width, height);
 }
 
-Image captureFrame(Playback& playback, long long warmupFrames, int width, int height) {
+Image captureFrame(Playback& playback, long long warmupFrames, int width, int height, int supersample) {
     for (long long k = 0; k < warmupFrames; ++k) playback.skip();
-    const OffscreenTarget target(width, height);
+    const OffscreenTarget target(width * supersample, height * supersample);
     playback.frame();
-    return readFramebuffer(width, height);
+    const Image drawn = readFramebuffer(width * supersample, height * supersample);
+    return supersample > 1 ? downsample(drawn, supersample) : drawn;
 }
 
-Image captureMoment(FrameLoop& loop, FixedClock& clock, const Moment& moment, int width, int height) {
+Image downsample(const Image& image, int factor) {
+    Image small;
+    small.width = image.width / factor;
+    small.height = image.height / factor;
+    small.rgba = boxFilter(image.rgba.data(), small.width, small.height, factor);
+    return small;
+}
+
+Image captureMoment(FrameLoop& loop, FixedClock& clock, const Moment& moment, int width, int height,
+                    int supersample) {
     Playback playback(loop, clock, {moment.e, moment.t - moment.e, moment.frameStep}, -moment.warmupFrames,
                       moment.flight);
-    return captureFrame(playback, moment.warmupFrames, width, height);
+    return captureFrame(playback, moment.warmupFrames, width, height, supersample);
 }
 
 }  // namespace orv

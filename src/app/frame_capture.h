@@ -45,13 +45,19 @@ struct Moment {
 };
 
 // Runs the playback's next warm-up frames, then renders the frame after them
-// into an offscreen framebuffer of the given size and reads it back.
-Image captureFrame(Playback& playback, long long warmupFrames, int width, int height);
+// into an offscreen framebuffer of the given size and reads it back. With a
+// supersample factor S above 1 the frame is drawn S times as wide and as high
+// and box-filtered down (the loop's window state must give the larger size).
+Image captureFrame(Playback& playback, long long warmupFrames, int width, int height, int supersample = 1);
+
+// The image brought down by a factor of its width and height (see boxFilter).
+Image downsample(const Image& image, int factor);
 
 // Renders the frame the running demo shows at the moment, played (see
 // Playback) from the first warm-up frame. The loop's event windows are measured
 // from t − e, so the scene should have been built with the clock at t − e.
-Image captureMoment(FrameLoop& loop, FixedClock& clock, const Moment& moment, int width, int height);
+Image captureMoment(FrameLoop& loop, FixedClock& clock, const Moment& moment, int width, int height,
+                    int supersample = 1);
 
 // Writes the image as PNG; false with a message on standard error on failure.
 bool writePng(const Image& image, const std::string& path);

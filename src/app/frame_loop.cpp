@@ -22,7 +22,8 @@
 namespace orv {
 
 FrameLoop::FrameLoop(const Config& cfg, WindowState& window, Camera& cam, Clock& clock, std::ostream& out)
-    : config_(cfg), window_(window), camera_(cam), clock_(clock), out_(out) {}
+    : config_(cfg), window_(window), camera_(cam), clock_(clock), out_(out),
+      look_(cfg.antialiasing, cfg.shadows, out) {}
 
 void FrameLoop::takeStartTime() { startTime_ = static_cast<float>(clock_.seconds()); }
 
@@ -38,6 +39,7 @@ void FrameLoop::step(Output output) {
     const bool drawing = output != Output::None;
     const bool present = output == Output::Window;
     if (drawing) {
+        look_.beginFrame(window_.framebufferWidth, window_.framebufferHeight);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -59,6 +61,10 @@ void FrameLoop::step(Output output) {
     const Mat4 view = lookAt(camera_.position, camera_.front, camera_.up);
     projectionMatrix = camera_.projection;
     const TimelineValues timeline = applyTimeline(t);
+    if (drawing) {
+        const ScopedPass measured(probe_, Pass::ShadowMap);
+        look_.prepareShadow(scene, timeline.sunDiffuse);
+    }
 
     if (scene.skybox && drawing) {
         const ScopedPass measured(probe_, Pass::Sky);
@@ -107,6 +113,7 @@ void FrameLoop::step(Output output) {
     // then the branch and leaf passes.
     if (scene.mainTree && drawing) {
         scene.mainTree->passProbe = probe_;
+        scene.mainTree->coverageFromAlpha = look_.multisampled();
         drawMainTree(scene, scene.greenLeafTexture, t, view, scene.sceneLights);
     } else if (scene.mainTree) {
         swapMainTreeLeaves(scene, scene.greenLeafTexture, t);
@@ -118,9 +125,15 @@ void FrameLoop::step(Output output) {
 
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_DEPTH_TEST);
-        if (drawing) drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights);
+        if (drawing) {
+            drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights, look_.multisampled());
+        }
     }
 
+    if (drawing) {
+        const ScopedPass measured(probe_, Pass::Resolve);
+        look_.endFrame();
+    }
     if (present) glfwSwapBuffers(window_.window);
     previousTime_ = t;
 }

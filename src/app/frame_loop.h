@@ -4,6 +4,7 @@
 
 #include "camera/camera.h"
 #include "app/clock.h"
+#include "app/finished_look.h"
 #include "app/frame_rate.h"
 #include "app/timeline.h"
 #include "app/window_state.h"
@@ -16,7 +17,8 @@ namespace orv {
 struct Config;
 
 // The per-frame choreography: clock, frame rate, input, camera, timeline writes
-// and the draws in their fixed order.
+// and the draws in their fixed order, with the finished look the configuration
+// asks for.
 class FrameLoop {
 public:
     FrameLoop(const Config& config, WindowState& window, Camera& camera, Clock& clock,
@@ -53,6 +55,7 @@ public:
     void advance();
 
     const FrameRateCounter& frameRate() const { return frameRate_; }
+    const FinishedLook& look() const { return look_; }
     float previousTime() const { return previousTime_; }
     void setPreviousTime(float t) { previousTime_ = t; }
 
@@ -75,6 +78,7 @@ private:
     float startTime_ = 0.0f;
     float previousTime_ = 0.0f;
     FrameRateCounter frameRate_;
+    FinishedLook look_;  // holds GL objects: the loop goes while the context is current
 };
 
 }  // namespace orv

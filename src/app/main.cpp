@@ -60,22 +60,26 @@ int main() {
     // Every run opens with the scripted flight.
     demo->start();
 
-    FrameLoop loop(config, windowState, camera, clock);
-    loop.setDemo(demo.get());
-    loop.takeStartTime();
-    if (soundtrack) {
-        // The leaf switch is in scene time t; the soundtrack runs on e = t − start.
-        soundtrack->start(sound::ScoreTimes::forTimeline(config.leafSwitch, loop.startTime(), flightSeconds()));
-        loop.setSound(soundtrack.get());
+    int averageFrameRate = 0;
+    {
+        // The loop holds GL objects of its own: it goes before the window.
+        FrameLoop loop(config, windowState, camera, clock);
+        loop.setDemo(demo.get());
+        loop.takeStartTime();
+        if (soundtrack) {
+            // The leaf switch is in scene time t; the soundtrack runs on e = t − start.
+            soundtrack->start(sound::ScoreTimes::forTimeline(config.leafSwitch, loop.startTime(), flightSeconds()));
+            loop.setSound(soundtrack.get());
+        }
+        loop.run();
+        // Escape (or closing the window) fades the soundtrack out before anything else goes.
+        loop.setSound(nullptr);
+        soundtrack.reset();
+        averageFrameRate = loop.frameRate().averageFrameRate;
     }
-    loop.run();
-    // Escape (or closing the window) fades the soundtrack out before anything else goes.
-    loop.setSound(nullptr);
-    soundtrack.reset();
 
-    std::printf("\nAverage FPS: %d", loop.frameRate().averageFrameRate);
+    std::printf("\nAverage FPS: %d", averageFrameRate);
     std::fflush(stdout);
-    loop.setDemo(nullptr);
     demo.reset();
 
     // GL objects go while the context exists; then the window and GLFW.

@@ -1,5 +1,8 @@
 #include "app/recording.h"
 
+#include <vector>
+
+#include "app/box_filter.h"
 #include "app/frame_readback.h"
 #include "app/playback.h"
 #include "render/offscreen_target.h"
@@ -7,9 +10,9 @@
 namespace orv {
 
 RecordingEnd recordFrames(Playback& playback, int frames, int width, int height, FrameSink& sink,
-                          const RecordingHooks& hooks) {
-    const OffscreenTarget target(width, height);
-    FrameReadback readback(width, height);
+                          const RecordingHooks& hooks, int supersample) {
+    const OffscreenTarget target(width * supersample, height * supersample);
+    FrameReadback readback(width * supersample, height * supersample);
     // Ctrl-C on a terminal reaches the encoder too, which then stops reading:
     // that is the interrupt, not a failure.
     const auto failed = [&] {
@@ -17,8 +20,14 @@ RecordingEnd recordFrames(Playback& playback, int frames, int width, int height,
         return hooks.stopRequested && hooks.stopRequested() ? RecordingEnd::Interrupted : RecordingEnd::Failed;
     };
     int written = 0;
+    std::vector<std::uint8_t> filtered;
     const auto handOver = [&] {
-        if (!sink.write(readback.takeOldest().data())) return false;
+        const std::uint8_t* rows = readback.takeOldest().data();
+        if (supersample > 1) {
+            filtered = boxFilter(rows, width, height, supersample);
+            rows = filtered.data();
+        }
+        if (!sink.write(rows)) return false;
         ++written;
         if (hooks.progress) hooks.progress(written);
         return true;

@@ -33,8 +33,10 @@ struct RecordingHooks {
 
 // Runs the next `frames` frames of the playback into an offscreen framebuffer
 // of width × height and hands each to the sink, then finishes the sink; on a
-// failure or a stop the sink is abandoned.
+// failure or a stop the sink is abandoned. With a supersample factor S above 1
+// each frame is drawn S times as wide and as high and box-filtered down (the
+// loop's window state must give the larger size).
 RecordingEnd recordFrames(Playback& playback, int frames, int width, int height, FrameSink& sink,
-                          const RecordingHooks& hooks = {});
+                          const RecordingHooks& hooks = {}, int supersample = 1);
 
 }  // namespace orv

@@ -48,7 +48,29 @@ void keepDrawable(const std::unordered_map<std::string, std::string>& pairs, con
     value = fallback;
 }
 
+// Converts key's value, if the file gives one, into field when allowed takes it.
+// A value that is not a number is reported as for every key; a number that is
+// not one of those the key takes gets one line naming them. The field keeps its
+// value either way.
+template <typename Allowed>
+void convertChoice(const std::unordered_map<std::string, std::string>& pairs, const std::string& key,
+                   std::int32_t& field, Allowed allowed, std::string_view choices, std::ostream& out) {
+    const auto it = pairs.find(key);
+    if (it == pairs.end()) return;
+    const IntResult result = parseLeadingInt(it->second);
+    if (result.error) {
+        reportLoadFailure(out, kErrorPrefix, conversionFailureMessage(key, it->second, *result.error));
+    } else if (!allowed(result.value)) {
+        out << kErrorPrefix << key << '=' << it->second << " is not " << choices << "; using the default " << field
+            << std::endl;
+    } else {
+        field = result.value;
+    }
+}
+
 }  // namespace
+
+bool isSampleCount(std::int32_t samples) { return samples == 0 || samples == 2 || samples == 4 || samples == 8; }
 
 Config::Config() : Config(kConfigPath) {}
 
@@ -81,6 +103,10 @@ Config::Config(const std::string& path, std::ostream& out) {
     std::int32_t soundtrackValue = soundtrack ? 1 : 0;
     convertSetting(rawPairs, "soundtrack", soundtrackValue, parseLeadingInt, out, kErrorPrefix);
     soundtrack = soundtrackValue != 0;
+    convertChoice(rawPairs, "antialiasing", antialiasing, isSampleCount, "0, 2, 4 or 8", out);
+    std::int32_t shadowsValue = shadows ? 1 : 0;
+    convertChoice(rawPairs, "shadows", shadowsValue, [](std::int32_t v) { return v == 0 || v == 1; }, "0 or 1", out);
+    shadows = shadowsValue == 1;
 }
 
 }  // namespace orv

@@ -14,6 +14,9 @@ inline constexpr float kDefaultNearZ = 0.1f;
 inline constexpr float kDefaultFarZ = 100.0f;
 inline constexpr float kDefaultFOV = 45.0f;
 
+// The sample counts "antialiasing" takes; 0 draws one sample a pixel.
+bool isSampleCount(std::int32_t samples);
+
 struct Config {
     std::int32_t width = 1920;
     std::int32_t height = 1080;
@@ -28,6 +31,11 @@ struct Config {
     // soundtrack=0: the demo runs silent. Any number but 0 (the default 1)
     // plays the soundtrack through the default audio device.
     bool soundtrack = true;
+    // antialiasing=N: N samples per pixel (0 none, 2, 4 or 8) for the whole
+    // scene, the leaves' edges following their texture's alpha.
+    std::int32_t antialiasing = 0;
+    // shadows=1: the sun casts the tree's shadow onto the planet and the tree.
+    bool shadows = false;
     std::unordered_map<std::string, std::string> rawPairs;  // every pair the file held
 
     Config();  // reads "./config.txt", reporting on standard output

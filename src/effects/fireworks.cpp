@@ -41,15 +41,8 @@ GLsizeiptr arrayBytes(std::uint32_t capacity) {
     return static_cast<GLsizeiptr>(capacity) * kFireworksRecordBytes;
 }
 
-// A program that is 0 or failed to link (or was never linked because its stage
-// failed to compile) cannot be used without a GL error; such a system skips the
-// work that needs it.
-bool usable(GLuint program) {
-    if (program == 0) return false;
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    return linked == GL_TRUE;
-}
+// A system whose program cannot be used skips the work that needs it.
+bool usable(GLuint program) { return programLinked(program); }
 
 GlName linkComputeProgram() {
     GlName program = ownGlProgram(glCreateProgram());

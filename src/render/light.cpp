@@ -27,6 +27,11 @@ void LightCollection::upload(std::shared_ptr<Shader> shader) const {
         setUniform(program, field("spot_exponent"), light.spot_exponent);
         setUniform(program, field("light_type"), light.light_type);
     }
+    setUniform(program, "shadow_strength", shadow.strength);
+    if (shadow.strength > 0.0f) {
+        setUniform(program, "shadow_matrix", shadow.mapMatrix);
+        setUniform(program, "shadow_texel", shadow.texelWorld);
+    }
 }
 
 }  // namespace orv

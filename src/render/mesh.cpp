@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
@@ -24,6 +26,10 @@ Mesh::Mesh(const char* path) {
 
 void Mesh::setupBuffers(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices) {
     indexCount = indices.size();
+    for (std::size_t v = 0; v + 2 < vertices.size(); v += kFloatsPerVertex) {
+        const float x = vertices[v], y = vertices[v + 1], z = vertices[v + 2];
+        boundingRadius = std::max(boundingRadius, std::sqrt(x * x + y * y + z * z));
+    }
     vertexArray = makeGlVertexArray();
     vertexBuffer = makeGlBuffer();
     indexBuffer = makeGlBuffer();

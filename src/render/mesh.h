@@ -16,6 +16,7 @@ struct Mesh {
     GlName vertexBuffer;
     GlName indexBuffer;
     std::uint64_t indexCount = 0;
+    float boundingRadius = 0.0f;  // the farthest any vertex lies from the mesh's origin
 
     // Loads an OBJ file (see parseObj), printing "Loading .obj file from: <path>"
     // and the reader's messages on standard output. A file that cannot be opened

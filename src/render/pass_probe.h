@@ -7,10 +7,13 @@
 
 namespace orv {
 
-enum class Pass { Sky, FireworksUpdate, Fireworks, Sphere, Branches, Leaves, FallingLeaves };
+// The shadow map is drawn only when what casts changes; the resolve runs on
+// multisampled frames. Both are measured wherever they run in the frame.
+enum class Pass { Sky, FireworksUpdate, Fireworks, Sphere, Branches, Leaves, FallingLeaves, ShadowMap, Resolve };
 
-inline constexpr std::array<std::string_view, static_cast<std::size_t>(Pass::FallingLeaves) + 1> kPassNames{
-    "sky", "fireworks update", "fireworks", "sphere", "branches", "leaves", "falling leaves"};
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(Pass::Resolve) + 1> kPassNames{
+    "sky",    "fireworks update", "fireworks",  "sphere", "branches",
+    "leaves", "falling leaves",   "shadow map", "resolve"};
 
 class PassProbe {
 public:

@@ -110,4 +110,11 @@ bool linkShaderProgram(std::uint32_t program, const char* failureHeader) {
     return linked == GL_TRUE;
 }
 
+bool programLinked(std::uint32_t program) {
+    if (program == 0) return false;
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE;
+}
+
 }  // namespace orv

@@ -27,6 +27,10 @@ struct Shader {
 // writing "Error compiling shader: <path>" and the log on standard error.
 std::uint32_t compileShaderStage(const char* path, std::uint32_t stageType);
 
+// Whether program is a name that linked: 0, a failed link or a program never
+// linked (a stage failed to compile) cannot draw without a GL error.
+bool programLinked(std::uint32_t program);
+
 // Links a program whose stages the caller has attached. On failure writes
 // failureHeader, a line end, the link log and a line end on standard error.
 // Returns whether the link succeeded.

@@ -18,6 +18,9 @@ struct Tree : Instance {
     std::vector<Mat4> branchMatrices;
     std::vector<Mat4> leafMatrices;
     PassProbe* passProbe = nullptr;  // measures the two passes; none in the demo
+    // Drawing with several samples a pixel: the leaves' coverage follows their
+    // texture's alpha instead of a cut-off.
+    bool coverageFromAlpha = false;
 
     Tree(Vec3 pos, Vec3 rot, Vec3 scl, std::shared_ptr<Mesh> branchMesh, std::shared_ptr<Mesh> leafMeshRef,
          std::shared_ptr<Shader> branchShader, std::shared_ptr<Shader> leafShaderRef,

@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "render/gl_name.h"
@@ -8,13 +9,14 @@
 #include "render/mesh.h"
 #include "render/shader.h"
 #include "render/uniforms.h"
+#include "trees/instance_matrices.h"
 #include "trees/tree.h"
 
 namespace orv {
 
 namespace {
 
-// The instanced vertex stage reads its instance matrices from this storage binding.
+// The instanced vertex stages read their instance matrices from this storage binding.
 constexpr GLuint kInstanceMatrixBinding = 3;
 
 struct PassMatrices {
@@ -24,8 +26,7 @@ struct PassMatrices {
     Mat4 projection;
 };
 
-// One instanced draw of mesh, one instance per matrix. The matrices live in a
-// storage buffer made for this draw alone.
+// One instanced pass of the tree with its program, material and lights.
 void drawPass(const std::shared_ptr<Shader>& shader, const std::shared_ptr<Material>& material, const Mesh& mesh,
               const std::vector<Mat4>& instances, const PassMatrices& m,
               const std::shared_ptr<LightCollection>& lights) {
@@ -37,7 +38,12 @@ void drawPass(const std::shared_ptr<Shader>& shader, const std::shared_ptr<Mater
     setUniform(program, "NormalMatrix", m.normal);
     lights->upload(shader);
     material->upload(shader);
+    drawInstances(mesh, instances);
+}
 
+}  // namespace
+
+void drawInstances(const Mesh& mesh, const std::vector<Mat4>& instances) {
     if (mesh.vertexArray) glBindVertexArray(mesh.vertexArray.get());
 
     static_assert(sizeof(Mat4) == 64, "instance matrices are uploaded as tightly packed 16-float columns");
@@ -56,11 +62,9 @@ void drawPass(const std::shared_ptr<Shader>& shader, const std::shared_ptr<Mater
     }
 
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
-    buffer.reset();  // also clears binding point 3
+    buffer.reset();  // also clears the binding point
     glBindVertexArray(0);
 }
-
-}  // namespace
 
 void Tree::draw(Mat4 view, Mat4 projection, std::shared_ptr<LightCollection> lights) {
     glEnable(GL_DEPTH_TEST);
@@ -77,7 +81,19 @@ void Tree::draw(Mat4 view, Mat4 projection, std::shared_ptr<LightCollection> lig
     // Leaves are single quads seen from both sides.
     glDisable(GL_CULL_FACE);
     const ScopedPass measured(passProbe, Pass::Leaves);
+    // With several samples a pixel each sample is leaf or not by the texture's
+    // alpha, so the outline is smooth and the unsorted leaves need no blending.
+    if (coverageFromAlpha) {
+        glDisable(GL_BLEND);
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    }
+    glUseProgram(leafShader->program.get());
+    setUniform(leafShader->program.get(), "alpha_to_coverage", std::int32_t{coverageFromAlpha ? 1 : 0});
     drawPass(leafShader, leafMaterial, *leafMesh, leafMatrices, m, lights);
+    if (coverageFromAlpha) {
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glEnable(GL_BLEND);
+    }
     // Depth test and blending stay on; the leaf program stays current.
 }
 

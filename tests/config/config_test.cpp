@@ -42,6 +42,8 @@ void expectDefaults(const Config& c) {
     EXPECT_EQ(c.treeConfigPath, "./treeconfig.txt");
     EXPECT_FALSE(c.glDebug);
     EXPECT_TRUE(c.soundtrack);
+    EXPECT_EQ(c.antialiasing, 0);
+    EXPECT_FALSE(c.shadows);
 }
 
 TEST_F(ConfigFile, MissingFileReportsTheOpenFailureAndKeepsDefaults) {
@@ -202,6 +204,40 @@ TEST_F(ConfigFile, SoundtrackSwitch) {
         out.str("");
         EXPECT_EQ(load(tc.text).soundtrack, tc.on) << tc.text;
         EXPECT_EQ(out.str(), "Loading config.\n") << tc.text;
+    }
+}
+
+// The finished look's two settings: off unless the file asks. A value they do
+// not take is reported in one line, or as any value that is not a number, and
+// the default stands; nothing else changes.
+TEST_F(ConfigFile, AntialiasingAndShadows) {
+    const struct {
+        const char* text;
+        std::int32_t samples;
+        bool shadows;
+        const char* report;  // after "Loading config.\n"
+    } cases[] = {
+        {"width=1920\n", 0, false, ""},
+        {"antialiasing=4\nshadows=1\n", 4, true, ""},
+        {"antialiasing=8\r\nshadows=0\n", 8, false, ""},
+        {"antialiasing=2\nantialiasing=0\n", 0, false, ""},
+        {"antialiasing=3\n", 0, false, "Error while loading config: antialiasing=3 is not 0, 2, 4 or 8; using the default 0\n"},
+        {"antialiasing=-4\n", 0, false, "Error while loading config: antialiasing=-4 is not 0, 2, 4 or 8; using the default 0\n"},
+        {"antialiasing=abc\n", 0, false,
+         "Error while loading config: Value of \"antialiasing\" is not a number: \"abc\"\n"
+         "Will proceed to load default values for unhandled variables.\n"},
+        {"shadows=2\n", 0, false, "Error while loading config: shadows=2 is not 0 or 1; using the default 0\n"},
+        {"shadows=\n", 0, false,
+         "Error while loading config: Value of \"shadows\" is not a number: \"\"\n"
+         "Will proceed to load default values for unhandled variables.\n"},
+    };
+    for (const auto& tc : cases) {
+        out.str("");
+        const Config c = load(std::string(tc.text) + "FOV=60\n");
+        EXPECT_EQ(out.str(), std::string("Loading config.\n") + tc.report) << tc.text;
+        EXPECT_EQ(c.antialiasing, tc.samples) << tc.text;
+        EXPECT_EQ(c.shadows, tc.shadows) << tc.text;
+        EXPECT_FLOAT_EQ(c.FOV, 60.0f) << tc.text;
     }
 }
 

@@ -52,3 +52,10 @@ std::string fromStartFolder(const std::string& path) {
     if (dataFolder != orv::DataFolder::Program || given.is_absolute() || startFolder.empty()) return path;
     return orv::utf8FromPath(startFolder / given);
 }
+
+orv::Config captureConfig(const CaptureOptions& options) {
+    orv::Config settings = orv::config;
+    if (options.antialiasing) settings.antialiasing = *options.antialiasing;
+    if (options.shadows) settings.shadows = *options.shadows;
+    return settings;
+}

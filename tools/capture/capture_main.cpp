@@ -70,6 +70,7 @@ void placeCamera(const CaptureOptions& options) {
 
 int captureStill(const CaptureOptions& options) {
     const double step = 1.0 / options.fps;
+    const Config settings = captureConfig(options);
     std::optional<SimulatedFlight> flight;
     std::optional<Image> image;
     if (options.still) {
@@ -81,9 +82,9 @@ int captureStill(const CaptureOptions& options) {
         if (!options.fixedCamera()) flight.emplace(camera);
         FixedClock clock(0.0);
         buildScene(clock);
-        FrameLoop loop(config, windowState, camera, clock);
+        FrameLoop loop(settings, windowState, camera, clock);
         Playback playback(loop, clock, grid, frame - history, flight ? PlaybackFlight{&*flight, 0.0} : PlaybackFlight{});
-        image = captureFrame(playback, history, *options.width, *options.height);
+        image = captureFrame(playback, history, *options.width, *options.height, options.supersample);
     } else {
         Moment moment{options.t, options.e.value_or(options.t), options.warmupFrames, step};
         if (options.flight) {
@@ -94,8 +95,8 @@ int captureStill(const CaptureOptions& options) {
         // launch movers have run for e seconds at the captured frame.
         FixedClock clock(moment.t - moment.e);
         buildScene(clock);
-        FrameLoop loop(config, windowState, camera, clock);
-        image = captureMoment(loop, clock, moment, *options.width, *options.height);
+        FrameLoop loop(settings, windowState, camera, clock);
+        image = captureMoment(loop, clock, moment, *options.width, *options.height, options.supersample);
     }
     if (!writePng(*image, options.out)) return EXIT_FAILURE;
     std::cout << "\nSaved " << options.out << '\n';
@@ -155,8 +156,9 @@ int main(int argc, char** argv) {
     }
     if (options->glDebug) printGlDebugMessages();
     glEnable(GL_DEPTH_TEST);
-    windowState.framebufferWidth = *options->width;
-    windowState.framebufferHeight = *options->height;
+    // The size the frames are drawn at; a supersampled frame is filtered down.
+    windowState.framebufferWidth = *options->width * options->supersample;
+    windowState.framebufferHeight = *options->height * options->supersample;
     placeCamera(*options);
 
     const int status = recorder ? recorder->run() : captureStill(*options);

@@ -1,8 +1,13 @@
 #include "capture_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "config/config.h"
 
 namespace {
 
@@ -31,6 +36,10 @@ bool wholeIn(float v, float low, float high) { return v >= low && v <= high && s
 // past the minute, short of anything that would run for days.
 constexpr float kLongest = 600.0f;
 
+// The widest or highest frame a supersampled capture draws: what every current
+// graphics driver can make a framebuffer of.
+constexpr int kLargestDrawn = 16384;
+
 }  // namespace
 
 const char* const kCaptureUsage =
@@ -41,6 +50,7 @@ const char* const kCaptureUsage =
     "       orvenna_capture --video FILE.mp4 | --frames FOLDER\n"
     "                       [--from SECONDS] [--to SECONDS] [--fps N] [--size WxH] [camera]\n"
     "       orvenna_capture --soundtrack FILE.wav [--from SECONDS] [--to SECONDS] [--fps N]\n"
+    "       --antialiasing N, --shadows 0|1, --supersample S with a still or a recording\n"
     "       --gl-debug with any of them: the GL driver's debug messages on standard error\n"
     "       orvenna_capture --help\n";
 
@@ -77,12 +87,19 @@ const char* const kCaptureHelp =
     "  --camera X,Y,Z,YAW,PITCH          a fixed camera (default: the flight's)\n"
     "  --look-from X,Y,Z --look-at X,Y,Z a fixed camera looking at a point\n"
     "  --gl-debug             the GL driver's debug messages on standard error (off)\n"
+    "A still or a recording:\n"
+    "  --antialiasing N       samples a pixel, 0 (none), 2, 4 or 8 (default: config.txt's\n"
+    "                         antialiasing)\n"
+    "  --shadows 0|1          the tree's shadow off or on (default: config.txt's shadows)\n"
+    "  --supersample S        each frame drawn S times as wide and as high and\n"
+    "                         filtered down, 1 to 4 (default 1): S·S times the work\n"
     "  -h, --help             this help\n"
     "\n"
     "Examples (in data/):\n"
     "  ../build/tools/orvenna_capture --still 57 --out ../finale.png\n"
     "  ../build/tools/orvenna_capture --video ../finale.mp4 --from 50 --to 62 --size 1280x720\n"
     "  ../build/tools/orvenna_capture --soundtrack ../minute.wav\n"
+    "  ../build/tools/orvenna_capture --still 14 --supersample 2 --out ../blossom.png\n"
     "\n"
     "Exit status: 0 written; 1 failed (start-up, GL, writing or encoding); 2 bad\n"
     "usage; 3 ffmpeg missing, PNG frames written instead of the MP4; 130\n"
@@ -92,7 +109,8 @@ namespace {
 
 bool known(std::string_view flag) {
     for (const char* f : {"--t", "--e", "--size", "--out", "--camera", "--look-from", "--look-at", "--warmup-frames",
-                          "--flight", "--still", "--fps", "--video", "--frames", "--soundtrack", "--from", "--to"}) {
+                          "--flight", "--still", "--fps", "--video", "--frames", "--soundtrack", "--from", "--to",
+                          "--antialiasing", "--shadows", "--supersample"}) {
         if (flag == f) return true;
     }
     return false;
@@ -103,6 +121,7 @@ bool known(std::string_view flag) {
 std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::string& problem) {
     CaptureOptions o;
     std::vector<std::string_view> stillOnly;  // flags that make no sense in a recording
+    std::vector<std::string_view> drawn;      // flags of the pictures, which the sound alone does not take
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
         if (flag == "--gl-debug") {  // the one flag without a value
@@ -143,11 +162,18 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::st
         else if (flag == "--soundtrack" && !value.empty()) o.soundtrack = std::string(value);
         else if (flag == "--from" && (v = numbers(1, ',')) && (*v)[0] >= 0.0f && (*v)[0] <= kLongest) o.from = (*v)[0];
         else if (flag == "--to" && (v = numbers(1, ',')) && (*v)[0] > 0.0f && (*v)[0] <= kLongest) o.to = (*v)[0];
-        else ok = false;
+        else if (flag == "--antialiasing" && (v = numbers(1, ',')) && wholeIn((*v)[0], 0, 8) &&
+                 orv::isSampleCount(static_cast<std::int32_t>((*v)[0]))) {
+            o.antialiasing = static_cast<int>((*v)[0]);
+        } else if (flag == "--shadows" && (value == "0" || value == "1")) o.shadows = value == "1";
+        else if (flag == "--supersample" && (v = numbers(1, ',')) && wholeIn((*v)[0], 1, 4)) {
+            o.supersample = static_cast<int>((*v)[0]);
+        } else ok = false;
         if (!ok) {
             problem = "bad option or value: " + std::string(flag) + " " + std::string(value);
             return std::nullopt;
         }
+        if (flag == "--antialiasing" || flag == "--shadows" || flag == "--supersample") drawn.push_back(flag);
         if (flag == "--t" || flag == "--e" || flag == "--out" || flag == "--flight" || flag == "--warmup-frames" ||
             flag == "--still") {
             stillOnly.push_back(flag);
@@ -166,7 +192,7 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::st
         return std::nullopt;
     }
     if (o.soundtrack) {
-        if (o.recording() || !stillOnly.empty() || o.width || o.fixedCamera()) {
+        if (o.recording() || !stillOnly.empty() || !drawn.empty() || o.width || o.fixedCamera()) {
             problem = "--soundtrack renders the sound of a span alone: it takes --from, --to and --fps";
             return std::nullopt;
         }
@@ -203,6 +229,12 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, char** argv, std::st
     if (!o.width) {
         o.width = 1280;
         o.height = 720;
+    }
+    if (std::max(*o.width, *o.height) * o.supersample > kLargestDrawn) {
+        problem = "--supersample " + std::to_string(o.supersample) + ": " + std::to_string(*o.width) + "x" +
+                  std::to_string(*o.height) + " drawn that much larger is over " + std::to_string(kLargestDrawn) +
+                  " pixels a side";
+        return std::nullopt;
     }
     return o;
 }

@@ -32,6 +32,12 @@ struct CaptureOptions {
     std::optional<std::vector<float>> pose;  // x, y, z, yaw, pitch
     std::optional<orv::Vec3> lookFrom;
     std::optional<orv::Vec3> lookAt;
+    // The finished look for this capture, over config.txt's "antialiasing" and
+    // "shadows"; a supersample factor draws each frame that many times as wide
+    // and as high and filters it down.
+    std::optional<int> antialiasing;
+    std::optional<bool> shadows;
+    int supersample = 1;
     bool glDebug = false;  // --gl-debug: a debug context, its messages on standard error
     bool help = false;     // --help, -h: the help and nothing else
 

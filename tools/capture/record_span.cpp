@@ -12,6 +12,7 @@
 #include "app/png_frames.h"
 #include "app/scene_build.h"
 #include "app/video_encoder.h"
+#include "capture_config.h"
 #include "camera/demo_sequence.h"
 #include "config/config.h"
 #include "platform/child_process.h"
@@ -107,7 +108,8 @@ int SpanRecorder::run() {
     buildScene(clock);
     std::optional<SimulatedFlight> flight;
     if (!options_.fixedCamera()) flight.emplace(camera);
-    FrameLoop loop(config, windowState, camera, clock);
+    const Config settings = captureConfig(options_);
+    FrameLoop loop(settings, windowState, camera, clock);
 
     std::cerr << "Recording " << frames_ << " frames (" << options_.from << " s to " << to_ << " s, "
               << options_.fps << " per second, " << *options_.width << "x" << *options_.height << ") to "
@@ -126,7 +128,8 @@ int SpanRecorder::run() {
         if (end == RecordingEnd::Done) {
             Progress progress(frames_, standardErrorIsTerminal(), std::cerr);
             end = recordFrames(playback, frames_, *options_.width, *options_.height, *sink_,
-                               {[&](int done) { progress.update(done); }, [] { return interruptRequested(); }});
+                               {[&](int done) { progress.update(done); }, [] { return interruptRequested(); }},
+                               options_.supersample);
             progress.finish();
         } else {
             sink_->abandon();
