@@ -3,7 +3,12 @@
 // then. Run it in the demo's data folder, like the demo; it performs the
 // demo's start-up on a hidden window and renders into an offscreen target.
 //
-//   bench_frame [--t SECONDS] [--frames N] [--size WxH] [--out FILE.png]
+//   bench_frame [--t SECONDS] [--frames N] [--size WxH] [--out FILE.png] [--looks SAMPLES]
+//
+// With --looks it measures the moment four times in one run, with the
+// finished look off, antialiasing=SAMPLES alone, shadows alone and both, and
+// prints each whole frame's wall time with its ratio to the first; otherwise
+// the frames are drawn with config.txt's look.
 //
 // For each pass (sky, fireworks update and draw, sphere, branches, leaves,
 // falling leaves) it prints the GPU time from timer queries and the fragment
@@ -147,6 +152,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::string out;
+    int looksSamples = 0;  // --looks: the samples of the antialiased looks; 0 for config.txt's look alone
 };
 
 bool parseInt(std::string_view text, int low, int high, int& value) {
@@ -175,6 +181,8 @@ std::optional<Options> parse(int argc, char** argv) {
         } else if (flag == "--out") {
             o.out = std::string(value);
             ok = true;
+        } else if (flag == "--looks") {
+            ok = parseInt(value, 2, 8, o.looksSamples) && isSampleCount(o.looksSamples);
         }
         if (!ok) {
             std::fprintf(stderr, "bench_frame: bad option or value: %s %s\n", argv[i], argv[i + 1]);
@@ -193,7 +201,8 @@ std::optional<Options> parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: bench_frame [--t SECONDS] [--frames N] [--size WxH] [--out FILE.png]\n");
+        std::fprintf(stderr, "usage: bench_frame [--t SECONDS] [--frames N] [--size WxH] [--out FILE.png] "
+                             "[--looks SAMPLES]\n");
         return 2;
     }
 
@@ -234,49 +243,77 @@ int main(int argc, char** argv) {
     }
     const auto firstFrameDone = std::chrono::steady_clock::now();
 
-    // The scripted flight again from the start, its wall clock simulated, as
-    // the demo plays it from e = 0: it reaches the moment's pose at the moment.
-    FrameLoop loop(config, windowState, camera, clock);
-    captureMoment(loop, clock, Moment{t, t, warmupFrames, kStep, {&flight, 0.0}}, options->width, options->height);
+    bool written = true;
+    // The measured frames of one look: the scripted flight again from the
+    // start, its wall clock simulated, as the demo plays it from e = 0, so that
+    // it reaches the moment's pose at the moment; then the same moment again,
+    // so every frame shows the same.
+    const auto measure = [&](const Config& settings, QueryProbe& probe, std::uint64_t& allocations) {
+        camera = Camera{};
+        camera.updateVectors();
+        SimulatedFlight replay(camera);
+        replay.play(0.0f);
+        camera.projection = projectionFor(settings, options->width, options->height);
+        FrameLoop loop(settings, windowState, camera, clock);
+        captureMoment(loop, clock, Moment{t, t, warmupFrames, kStep, {&replay, 0.0}}, options->width,
+                      options->height);
+        const OffscreenTarget target(options->width, options->height);
+        loop.setPassProbe(&probe);
+        double wallMs = 0.0;
+        for (int k = 0; k < options->frames; ++k) {
+            probe.frameBegins();
+            const std::uint64_t allocationsBefore = heapAllocations.load();
+            const auto start = std::chrono::steady_clock::now();
+            loop.frame(/*present=*/false);
+            glFinish();
+            wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            allocations += heapAllocations.load() - allocationsBefore;
+            probe.frameEnds();
+        }
+        loop.setPassProbe(nullptr);
+        if (!options->out.empty()) written = writePng(readFramebuffer(options->width, options->height), options->out);
+        return wallMs / options->frames;
+    };
 
-    // The measured frames: the same moment again, so every frame shows the same.
-    const OffscreenTarget target(options->width, options->height);
-    QueryProbe probe;
-    loop.setPassProbe(&probe);
-    double wallMs = 0.0;
-    std::uint64_t allocations = 0;
-    for (int k = 0; k < options->frames; ++k) {
-        probe.frameBegins();
-        const std::uint64_t allocationsBefore = heapAllocations.load();
-        const auto start = std::chrono::steady_clock::now();
-        loop.frame(/*present=*/false);
-        glFinish();
-        wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        allocations += heapAllocations.load() - allocationsBefore;
-        probe.frameEnds();
+    if (options->looksSamples > 0) {
+        std::printf("\nmoment t=%.1f size=%dx%d frames=%d, each look\n", t, options->width, options->height,
+                    options->frames);
+        std::printf("%-26s %10s %8s\n", "look", "wall ms", "ratio");
+        double plainMs = 0.0;
+        for (const auto& [samples, shadows] : {std::pair{0, false}, std::pair{options->looksSamples, false},
+                                               std::pair{0, true}, std::pair{options->looksSamples, true}}) {
+            Config settings = config;
+            settings.antialiasing = samples;
+            settings.shadows = shadows;
+            QueryProbe probe;
+            std::uint64_t allocations = 0;
+            const double ms = measure(settings, probe, allocations);
+            if (plainMs == 0.0) plainMs = ms;
+            const std::string name = "antialiasing=" + std::to_string(samples) + " shadows=" + (shadows ? "1" : "0");
+            std::printf("%-26s %10.2f %8.2f\n", name.c_str(), ms, ms / plainMs);
+        }
+    } else {
+        QueryProbe probe;
+        std::uint64_t allocations = 0;
+        const double frameMs = measure(config, probe, allocations);
+        const double n = options->frames;
+        std::printf("\nmoment t=%.1f size=%dx%d frames=%d\n", t, options->width, options->height, options->frames);
+        std::printf("%-18s %10s %10s %14s\n", "pass", "wall ms", "gpu ms", "fragments");
+        double fragmentTotal = 0.0;
+        for (std::size_t i = 0; i < kPasses; ++i) {
+            if (probe.frames[i] == 0) continue;
+            const double runs = probe.frames[i];
+            std::printf("%-18s %10.2f %10.2f %14.0f\n", std::string(kPassNames[i]).c_str(), probe.wallMs[i] / runs,
+                        probe.gpuMs[i] / runs, probe.fragments[i] / runs);
+            fragmentTotal += probe.fragments[i] / runs;
+        }
+        std::printf("%-18s %10.2f %10.2f %14.0f\n", "frame", frameMs, probe.frameGpuMs / n, fragmentTotal);
+        std::printf("%-18s %10.1f\n", "heap allocations", static_cast<double>(allocations) / n);
     }
-    loop.setPassProbe(nullptr);
-
-    const double n = options->frames;
-    std::printf("\nmoment t=%.1f size=%dx%d frames=%d\n", t, options->width, options->height, options->frames);
-    std::printf("%-18s %10s %10s %14s\n", "pass", "wall ms", "gpu ms", "fragments");
-    double fragmentTotal = 0.0;
-    for (std::size_t i = 0; i < kPasses; ++i) {
-        if (probe.frames[i] == 0) continue;
-        const double runs = probe.frames[i];
-        std::printf("%-18s %10.2f %10.2f %14.0f\n", std::string(kPassNames[i]).c_str(), probe.wallMs[i] / runs,
-                    probe.gpuMs[i] / runs, probe.fragments[i] / runs);
-        fragmentTotal += probe.fragments[i] / runs;
-    }
-    std::printf("%-18s %10.2f %10.2f %14.0f\n", "frame", wallMs / n, probe.frameGpuMs / n, fragmentTotal);
-    std::printf("%-18s %10.1f\n", "heap allocations", static_cast<double>(allocations) / n);
     const auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
     std::printf("start-up ms: window and context %.0f, scene %.0f, first frame %.0f; %.0f from process start\n",
                 ms(processStart, contextReady), ms(contextReady, sceneBuilt), ms(sceneBuilt, firstFrameDone),
                 ms(processStart, firstFrameDone));
-
-    bool written = true;
-    if (!options->out.empty()) written = writePng(readFramebuffer(options->width, options->height), options->out);
 
     scene.release();
     closeWindow(windowState);

@@ -26,7 +26,9 @@ what is there:
                         55 and 57 s, and NNs-small.jpg, 384x216, beside each
   preview.webp          the animated preview: five highlights at 640x360, 20
                         frames a second (at most 4 MiB)
-Some ten minutes; the same commit makes the same files.
+Every picture with data/config.txt's finished look, drawn at twice the width
+and height and filtered down (--supersample 2). Some half an hour on a
+software renderer; the same commit makes the same files.
 
 Options:
   --sound      the soundtrack and its spectrogram only, in seconds (default:
@@ -112,12 +114,14 @@ echo "Soundtrack: $out/soundtrack.mp3 ($(( $(stat -c %s "$out/soundtrack.mp3") /
 
 [ "$sound_only" -eq 1 ] && exit 0
 
+# Every picture with config.txt's finished look (as shipped: 4 samples a pixel
+# and the tree's shadow), drawn at twice the width and height and filtered down.
 # The gallery: moment in seconds and what it shows (the README's captions).
 moments=(5 11 14 20 27 38 55 57)
 mkdir -p "$out/moments"
 for t in "${moments[@]}"; do
   name=$(printf '%02ds' "$t")
-  (cd data && "$capture" --still "$t" --size 1280x720 --out "$work/$name.png" > /dev/null)
+  (cd data && "$capture" --still "$t" --size 1280x720 --supersample 2 --out "$work/$name.png" > /dev/null)
   convert "$work/$name.png" -strip -quality 90 "$out/moments/$name.jpg"
   convert "$work/$name.png" -strip -resize 384x216 -quality 85 "$out/moments/$name-small.jpg"
   echo "Gallery: $out/moments/$name.jpg"
@@ -131,7 +135,8 @@ n=0
 for span in "${spans[@]}"; do
   read -r from to <<< "$span"
   rm -rf "$work/span"
-  (cd data && "$capture" --frames "$work/span" --from "$from" --to "$to" --fps "$fps" --size 640x360 > /dev/null)
+  (cd data && "$capture" --frames "$work/span" --from "$from" --to "$to" --fps "$fps" --size 640x360 \
+     --supersample 2 > /dev/null)
   for frame in "$work"/span/frame-*.png; do
     mv "$frame" "$work/preview/$(printf 'frame-%06d.png' "$n")"
     n=$((n + 1))

@@ -6,10 +6,11 @@
 // leaves are drawn unsorted, and a transparent corner that wrote depth would
 // hide the leaves behind it. The rest blends with the scene.
 //
-// With several samples a pixel (alpha_to_coverage 1), the alpha instead sets
-// how many samples the leaf covers, sharpened to run from none to all over
-// about one pixel around the cut-off: an outline as smooth as a polygon's edge,
-// and as sharp.
+// With several samples a pixel (coverage_from_alpha 1) the cut-off is not a
+// step: where the alpha crosses it, the leaf covers a share of the pixel's
+// samples that runs from none to all over about one pixel, so its outline is
+// as smooth as a polygon's edge, and as sharp. Inside it the leaf blends by its
+// alpha as before.
 //
 // Leaves are single-sided quads drawn from both sides, so a back face is lit
 // with its normal turned toward the viewer.
@@ -46,8 +47,8 @@ uniform int use_texture;
 uniform sampler2D sampler;
 uniform int light_amount;
 uniform Light light_group[kMaxLights];
-// 1 when the frame is multisampled and the output alpha sets the coverage.
-uniform int alpha_to_coverage;
+// 1 when the frame is multisampled: the leaf's edge sets its sample coverage.
+uniform int coverage_from_alpha;
 
 // The sun's shadow, when shadows are on: the directional light reaches a point
 // only where the shadow map (see shadow_depth.frag) sees nothing nearer the
@@ -101,12 +102,15 @@ void main() {
     // A leaf is its texture's unit square; the leaf's triangle reaches beyond
     // it, where the edge texels would be stretched.
     if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) discard;
-    float alpha = base.a;
-    if (alpha_to_coverage != 0) {
-        alpha = coverage(base.a, alphaStep);
-        if (alpha <= 0.0) discard;
-    } else if (base.a < kAlphaCutoff) {
-        discard;
+    if (coverage_from_alpha != 0) {
+        // The lowest samples first: leaves over leaves cover the same ones, as
+        // with a cut-off.
+        int covered = int(round(coverage(base.a, alphaStep) * float(gl_NumSamples)));
+        if (covered == 0) discard;
+        gl_SampleMask[0] = covered >= 32 ? -1 : (1 << covered) - 1;
+    } else {
+        if (base.a < kAlphaCutoff) discard;
+        gl_SampleMask[0] = -1;  // every sample: once written, a mask must be written on every path
     }
     vec3 albedo = base.rgb;
 
@@ -147,5 +151,5 @@ void main() {
         }
         colour += ambient + strength * (diffuse + specular);
     }
-    fragColour = vec4(colour, alpha);
+    fragColour = vec4(colour, base.a);
 }

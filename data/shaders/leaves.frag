@@ -7,10 +7,7 @@
 //
 // Texels that are nearly transparent are discarded: the quads are drawn
 // unsorted with depth writes on, and a transparent corner that wrote depth
-// would hide the petals behind it. With several samples a pixel
-// (alpha_to_coverage 1) the alpha, sharpened to run from none to all over about
-// one pixel around the cut-off, sets how many samples a petal covers: a smooth
-// outline, no halo; the opacity still fades it through the blend.
+// would hide the petals behind it.
 
 struct Material {
     vec3 ambient;
@@ -42,8 +39,6 @@ uniform vec4 uTintColor;
 uniform float uTexMix;
 uniform sampler2D leafTexture;
 uniform sampler2D petalTexture;
-// 1 when the frame is multisampled and the output alpha sets the coverage.
-uniform int alpha_to_coverage;
 
 in vec3 worldPosition;
 in vec3 worldNormal;
@@ -59,13 +54,7 @@ float attenuation(float distance) {
 
 void main() {
     vec4 base = mix(texture(leafTexture, uv), texture(petalTexture, uv), uTexMix) * uTintColor;
-    float alpha = base.a;
-    if (alpha_to_coverage != 0) {
-        alpha = clamp((base.a - kAlphaCutoff) / max(fwidth(base.a), 1e-4) + 0.5, 0.0, 1.0);
-        if (alpha <= 0.0) discard;
-    } else if (base.a < kAlphaCutoff) {
-        discard;
-    }
+    if (base.a < kAlphaCutoff) discard;
     vec3 albedo = base.rgb;
 
     vec3 toEye = normalize(cameraPosition - worldPosition);
@@ -103,5 +92,5 @@ void main() {
         }
         colour += ambient + strength * (diffuse + specular);
     }
-    fragColour = vec4(colour, alpha * opacity);
+    fragColour = vec4(colour, base.a * opacity);
 }

@@ -66,9 +66,12 @@ bool FinishedLook::makeShadowMap() {
 }
 
 void FinishedLook::prepareShadow(SceneState& state, float sunDiffuse) {
-    if (!shadows_ || !state.sceneLights) return;
+    if (!state.sceneLights) return;
+    // Every frame: the lights are the scene's, and a loop before this one may
+    // have left its shadow in them.
     ShadowLookup& shadow = state.sceneLights->shadow;
     shadow.strength = 0.0f;
+    if (!shadows_) return;
     const float strength = shadowStrength(sunDiffuse);
     const Tree* tree = state.mainTree.get();
     // By night there is no shadow to draw, nor a map to read.

@@ -8,10 +8,11 @@
 
 namespace orv {
 
-Image renderFrame(FrameLoop& loop, int width, int height) {
-    const OffscreenTarget target(width, height);
+Image renderFrame(FrameLoop& loop, int width, int height, int supersample) {
+    const OffscreenTarget target(width * supersample, height * supersample);
     loop.frame(/*present=*/false);
-    return readFramebuffer(width, height);
+    const Image drawn = readFramebuffer(width * supersample, height * supersample);
+    return supersample > 1 ? downsample(drawn, supersample) : drawn;
 }
 
 Image captureFrame(Playback& playback, long long warmupFrames, int width, int height, int supersample) {

@@ -22,8 +22,9 @@ struct Image {
 };
 
 // Runs one frame of the loop into an offscreen framebuffer of the given size and
-// reads it back. The loop's clock decides t and e.
-Image renderFrame(FrameLoop& loop, int width, int height);
+// reads it back. The loop's clock decides t and e. A supersample factor as for
+// captureFrame.
+Image renderFrame(FrameLoop& loop, int width, int height, int supersample = 1);
 
 // Reads the bound framebuffer's colour (width × height from the origin) into
 // an opaque image, top row first: the frame as the window shows it.

@@ -125,9 +125,9 @@ void FrameLoop::step(Output output) {
 
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_DEPTH_TEST);
-        if (drawing) {
-            drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights, look_.multisampled());
-        }
+        // Multisampled or not, the falling petals blend by their texture's
+        // alpha, which already softens their edges.
+        if (drawing) drawFallingLeaves(view, projectionMatrix, camera_.position, scene.leafLights);
     }
 
     if (drawing) {

@@ -112,7 +112,7 @@ struct FallingLeaves {
     void createProgram();
     void uploadInstances() const;
     void draw(const Mat4& view, const Mat4& projection, Vec3 cameraPosition,
-              const std::shared_ptr<LightCollection>& lights, bool coverageFromAlpha = false) const;
+              const std::shared_ptr<LightCollection>& lights) const;
 };
 
 // The one system, created by setupFallingLeaves and never released.
@@ -141,10 +141,8 @@ void updateFallingLeaves(float dt);
 // frames the demo ran before a capture's first one.
 void advanceFallingLeaves(float dt, int frames);
 
-// Draws every particle of the global system with the given lights. With
-// coverageFromAlpha (a multisampled frame) each petal's coverage of a pixel
-// follows its texture's alpha.
+// Draws every particle of the global system with the given lights.
 void drawFallingLeaves(const Mat4& view, const Mat4& projection, Vec3 cameraPosition,
-                       std::shared_ptr<LightCollection> lights, bool coverageFromAlpha = false);
+                       std::shared_ptr<LightCollection> lights);
 
 }  // namespace orv

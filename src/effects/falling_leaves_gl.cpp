@@ -80,7 +80,7 @@ void FallingLeaves::uploadInstances() const {
 }
 
 void FallingLeaves::draw(const Mat4& view, const Mat4& projection, Vec3 cameraPosition,
-                         const std::shared_ptr<LightCollection>& lights, bool coverageFromAlpha) const {
+                         const std::shared_ptr<LightCollection>& lights) const {
     if (!active || program == 0 || !programLinked) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -99,9 +99,6 @@ void FallingLeaves::draw(const Mat4& view, const Mat4& projection, Vec3 cameraPo
     setUniform(program, "cameraPosition", cameraPosition);
     setUniform(program, "uTintColor", std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f});
     setUniform(program, "uTexMix", texMix());
-    // The blend stays for the fading opacity; the coverage shapes the edges.
-    setUniform(program, "alpha_to_coverage", std::int32_t{coverageFromAlpha ? 1 : 0});
-    if (coverageFromAlpha) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
 
     glActiveTexture(GL_TEXTURE0 + kLeafTextureUnit);
     glBindTexture(GL_TEXTURE_2D, leafTexture);
@@ -117,7 +114,6 @@ void FallingLeaves::draw(const Mat4& view, const Mat4& projection, Vec3 cameraPo
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_BLEND);
-    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     // Depth testing stays as the frame loop set it; the quads are not sorted.
 }
 
@@ -163,8 +159,8 @@ void advanceFallingLeaves(float dt, int frames) {
 }
 
 void drawFallingLeaves(const Mat4& view, const Mat4& projection, Vec3 cameraPosition,
-                       std::shared_ptr<LightCollection> lights, bool coverageFromAlpha) {
-    if (fallingLeaves) fallingLeaves->draw(view, projection, cameraPosition, lights, coverageFromAlpha);
+                       std::shared_ptr<LightCollection> lights) {
+    if (fallingLeaves) fallingLeaves->draw(view, projection, cameraPosition, lights);
 }
 
 }  // namespace orv

@@ -20,9 +20,16 @@ GlName renderbuffer(int samples, GLenum format, int width, int height) {
 
 std::unique_ptr<MultisampleTarget> MultisampleTarget::make(int width, int height, int samples, std::ostream& out) {
     GLint most = 0;
+    GLint largest = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     if (most < 2) {
         out << "Antialiasing is off: the graphics driver gives one sample a pixel" << std::endl;
+        return nullptr;
+    }
+    if (width < 1 || height < 1 || width > largest || height > largest) {
+        out << "Antialiasing is off: the graphics driver cannot draw " << width << "x" << height
+            << " pixels multisampled" << std::endl;
         return nullptr;
     }
     std::unique_ptr<MultisampleTarget> target(new MultisampleTarget);

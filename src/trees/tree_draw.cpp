@@ -81,19 +81,9 @@ void Tree::draw(Mat4 view, Mat4 projection, std::shared_ptr<LightCollection> lig
     // Leaves are single quads seen from both sides.
     glDisable(GL_CULL_FACE);
     const ScopedPass measured(passProbe, Pass::Leaves);
-    // With several samples a pixel each sample is leaf or not by the texture's
-    // alpha, so the outline is smooth and the unsorted leaves need no blending.
-    if (coverageFromAlpha) {
-        glDisable(GL_BLEND);
-        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    }
     glUseProgram(leafShader->program.get());
-    setUniform(leafShader->program.get(), "alpha_to_coverage", std::int32_t{coverageFromAlpha ? 1 : 0});
+    setUniform(leafShader->program.get(), "coverage_from_alpha", std::int32_t{coverageFromAlpha ? 1 : 0});
     drawPass(leafShader, leafMaterial, *leafMesh, leafMatrices, m, lights);
-    if (coverageFromAlpha) {
-        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        glEnable(GL_BLEND);
-    }
     // Depth test and blending stay on; the leaf program stays current.
 }
 
