@@ -43,6 +43,10 @@ Any of them:
   --size WxH             default 1920x1080 for a recording, 1280x720 for a still
   --camera X,Y,Z,YAW,PITCH, --look-from X,Y,Z --look-at X,Y,Z
                          a fixed camera (default: the scripted flight)
+  --antialiasing N, --shadows 0|1
+                         the finished look (default: data/config.txt's, 4 and 1)
+  --supersample S        each frame drawn S times as large and filtered down,
+                         1 to 4 (default 1)
   --gl-debug             the GL driver's debug messages on standard error (off)
   -h, --help             this help
 
@@ -66,7 +70,7 @@ for ((i = 0; i < ${#args[@]}; i++)); do
     -h|--help) help; exit 0 ;;
     --gl-debug) ;;
     --video|--frames|--soundtrack|--out|--t|--e|--flight|--warmup-frames|--still|--from|--to|--fps|--size|\
-    --camera|--look-from|--look-at)
+    --camera|--look-from|--look-at|--antialiasing|--shadows|--supersample)
       if [ $((i + 1)) -ge ${#args[@]} ]; then
         echo "record.sh: missing value after ${args[$i]}" >&2; echo "$usage" >&2; exit 2
       fi

@@ -150,6 +150,12 @@ sys.exit(1 if diffs and max(diffs) > 1 else 0)
 PY
 }
 
+# The package's config.txt turns the finished look on, so the still below is
+# drawn multisampled and with the tree's shadow, by both tools.
+check "the package's config.txt asks for 4 samples a pixel" \
+  grep -qx $'antialiasing=4\r\\?' "$folder/config.txt"
+check "the package's config.txt casts the tree's shadow" grep -qx $'shadows=1\r\\?' "$folder/config.txt"
+
 # The packaged capture tool started away from its folder (as from a console
 # elsewhere), and the native one on the same moment: it works in its own
 # folder and writes where it was started.

@@ -279,17 +279,22 @@ TEST_F(ConfigFile, ProjectionsThatCannotDrawFallBackToTheDefaults) {
     }
 }
 
-// The shipped file is where users learn the keys: it names every one, at its default.
-TEST(ShippedConfig, SpellsOutEveryKeyAtItsDefault) {
+// The shipped file is where users learn the keys: it names every one, at its
+// default but for the finished look, which it turns on.
+TEST(ShippedConfig, SpellsOutEveryKey) {
     std::ostringstream out;
-    const Config c(orv::test::dataDir() + "/config.txt", out);
+    Config c(orv::test::dataDir() + "/config.txt", out);
     EXPECT_EQ(out.str(), "Loading config.\n");
+    EXPECT_EQ(c.antialiasing, 4);
+    EXPECT_TRUE(c.shadows);
+    c.antialiasing = 0;
+    c.shadows = false;
     expectDefaults(c);
     for (const char* key : {"width", "height", "nearZ", "farZ", "FOV", "leafSwitch", "treeConfigPath", "glDebug",
-                            "soundtrack"}) {
+                            "soundtrack", "antialiasing", "shadows"}) {
         EXPECT_TRUE(c.rawPairs.contains(key)) << key;
     }
-    EXPECT_EQ(c.rawPairs.size(), 9u) << "the file holds a key this test does not list";
+    EXPECT_EQ(c.rawPairs.size(), 11u) << "the file holds a key this test does not list";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ while IFS='|' read -r name args words; do
     { [ "$status" -eq 0 ] && cmp -s "$work/out" "$work/long"; } || fail "$name -h: not the help of --help"
   fi
 done <<'TABLE'
-capture                |              | --t --e --out --flight --warmup-frames --still --video --frames --from --to --soundtrack --fps --size --camera --look-from --look-at --gl-debug 130
+capture                |              | --t --e --out --flight --warmup-frames --still --video --frames --from --to --soundtrack --fps --size --camera --look-from --look-at --antialiasing --shadows --supersample --gl-debug 130
 tree                   |              | check export preview view --json --season --size --seed --data help
 tree                   | help check   | --json --seed --data
 tree                   | export --help| --season --seed --data --instanced OUT.mtl OUT.glb EXT_mesh_gpu_instancing
@@ -82,7 +82,7 @@ texture_generator      |              | data/textures/8k_mars_smaller.jpg
 tree_texture_generator |              | bark_small.jpg blossom.png green_leaf_s.png data/textures
 skybox_generator       |              | day_ night_small_ data/skybox_textures
 icon_generator         |              | packaging/windows/orvenna.ico
-record                 |              | --video --frames --soundtrack --out --from --to --still --t --e --flight --warmup-frames --fps --size --camera --look-from --look-at --gl-debug out/minute.mp4 root
+record                 |              | --video --frames --soundtrack --out --from --to --still --t --e --flight --warmup-frames --fps --size --camera --look-from --look-at --antialiasing --shadows --supersample --gl-debug out/minute.mp4 root
 run                    |              | orvenna_capture orvenna_tree screenshots
 fuzz                   |              | SECONDS
 make_showcase          |              | --sound --out out/showcase docs/media preview.webp soundtrack.mp3
@@ -104,6 +104,10 @@ while IFS='|' read -r name args; do
 done <<'TABLE'
 capture                | --no-such-option
 capture                | --t 1 --no-such-option 2
+capture                | --antialiasing 3
+capture                | --shadows 2
+capture                | --supersample 5
+capture                | --soundtrack x.wav --shadows 1
 tree                   | --no-such-option
 tree                   | check --no-such-option file
 tree                   | export file out.gltf
