@@ -27,7 +27,7 @@ what is there:
   preview.webp          the animated preview: five highlights at 640x360, 20
                         frames a second (at most 4 MiB)
 Every picture with data/config.txt's finished look, drawn at twice the width
-and height and filtered down (--supersample 2). Some half an hour on a
+and height and filtered down (--supersample 2). Some ten minutes on a
 software renderer; the same commit makes the same files.
 
 Options:
