@@ -9,6 +9,7 @@
 
 #include "live_tree.h"
 #include "platform/utf8_system.h"
+#include "grown_tree.h"
 #include "tree_report.h"
 
 namespace {
@@ -31,12 +32,16 @@ void ReloadDefaultTree(benchmark::State& state) {
 }
 BENCHMARK(ReloadDefaultTree)->Unit(benchmark::kMillisecond);
 
-// A step back from the whole default tree (the Left key): one growth to step 8.
+// A step back from the whole default tree (the Left key), which the view has
+// grown already: one growth to step 8.
 void StepBackDefaultTree(benchmark::State& state) {
-    const orv::treetool::BuildRequest request{orv::treetool::stampOf(orv::pathFromUtf8(kDefaultTree)),
-                                              std::uint64_t{8}};
+    const orv::treetool::FileStamp stamp = orv::treetool::stampOf(orv::pathFromUtf8(kDefaultTree));
+    const orv::treetool::WholeTree whole =
+        orv::treetool::wholeTreeOf(orv::treetool::buildTree(kDefaultTree, {stamp, {}}, models()));
+    const orv::treetool::BuildRequest request{stamp, std::uint64_t{8}};
     for (auto _ : state) {
-        orv::treetool::TreeBuild build = orv::treetool::buildTree(kDefaultTree, request, models());
+        orv::treetool::TreeBuild build =
+            orv::treetool::buildTree(kDefaultTree, request, models(), std::nullopt, std::nullopt, &whole);
         benchmark::DoNotOptimize(build.leafMatrices.data());
     }
 }

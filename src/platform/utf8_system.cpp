@@ -1,5 +1,7 @@
 #include "platform/utf8_system.h"
 
+#include <atomic>
+
 #ifdef _WIN32
 #include "platform/windows_api.h"
 // After windows.h, on which it depends.
@@ -55,13 +57,37 @@ Utf8Arguments::Utf8Arguments(int argc, char** argv) {
     pointers_.push_back(nullptr);
 }
 
+namespace {
+
+// The console's own code page while a Utf8Console has changed it (0: not changed).
+std::atomic<UINT> consoleCodePage{0};
+
+// Ctrl-C, Ctrl-Break or a closed console end the process without running
+// destructors, unless a handler registered later (catchInterrupts) takes the
+// event: the shell's code page is given back first, then the next handler
+// (the system's, which ends the process) has the event.
+BOOL WINAPI restoreCodePageOnConsoleEvent(DWORD) {
+    if (const UINT saved = consoleCodePage.load(); saved != 0) SetConsoleOutputCP(saved);
+    return FALSE;
+}
+
+}  // namespace
+
 Utf8Console::Utf8Console() {
     const UINT current = GetConsoleOutputCP();  // 0 without a console
-    if (current != 0 && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) savedCodePage_ = current;
+    if (current != 0 && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        savedCodePage_ = current;
+        consoleCodePage = current;
+        SetConsoleCtrlHandler(restoreCodePageOnConsoleEvent, TRUE);
+    }
 }
 
 Utf8Console::~Utf8Console() {
-    if (savedCodePage_ != 0) SetConsoleOutputCP(savedCodePage_);
+    if (savedCodePage_ != 0) {
+        SetConsoleCtrlHandler(restoreCodePageOnConsoleEvent, FALSE);
+        consoleCodePage = 0;
+        SetConsoleOutputCP(savedCodePage_);
+    }
 }
 
 #else

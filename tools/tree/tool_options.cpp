@@ -172,6 +172,23 @@ bool isCommand(std::string_view name) {
     return name == "check" || name == "export" || name == "preview" || name == "view";
 }
 
+bool isOption(std::string_view arg) {
+    for (const std::string_view option : {"--json", "--instanced", "--season", "--size", "--seed", "--data"}) {
+        if (arg == option) return true;
+    }
+    return false;
+}
+
+// The options each command uses beside --seed and --data, which all take; any
+// other is refused rather than silently ignored.
+bool takesOption(std::string_view command, std::string_view option) {
+    if (option == "--seed" || option == "--data") return true;
+    if (command == "check") return option == "--json";
+    if (command == "export") return option == "--instanced" || option == "--season";
+    if (command == "preview") return option == "--size" || option == "--season";
+    return false;
+}
+
 
 
 std::optional<int> dimension(std::string_view text) {
@@ -230,6 +247,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& problem)
             if (i + 1 >= argc) return std::nullopt;
             return std::string_view(argv[++i]);
         };
+        if (isOption(arg) && isCommand(o.command) && !takesOption(o.command, arg)) {
+            problem = o.command + " does not take " + std::string(arg);
+            return std::nullopt;
+        }
         if (arg == "--json") {
             o.json = true;
         } else if (arg == "--instanced") {
@@ -280,12 +301,6 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& problem)
     }
     if (o.files.size() != wanted) {
         problem = o.command + " takes " + (wanted == 1 ? "one file" : "a tree file and an output file");
-        return std::nullopt;
-    }
-    const bool writesTree = o.command == "export" || o.command == "preview";
-    if ((o.json && o.command != "check") || (o.instanced && o.command != "export") ||
-        ((o.green || o.width != 800 || o.height != 800) && !writesTree)) {
-        problem = "an option that " + o.command + " does not take";
         return std::nullopt;
     }
     if (o.command == "export") {

@@ -9,7 +9,8 @@
 
 #include "render/matrix.h"
 #include "render/scene_setup.h"
-#include "tree_report.h"
+#include "bounds.h"
+#include "grown_tree.h"
 
 namespace orv {
 struct Tree;
