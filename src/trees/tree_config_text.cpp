@@ -91,7 +91,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "0.25", "1", ".5", "1.000": at most 1, in billionths.
 StochasticPredecessor readProbability(char symbol, std::string_view text) {
-    StochasticPredecessor read{symbol, std::nullopt, PredecessorProblem::None, text};
+    StochasticPredecessor read{symbol, std::nullopt, PredecessorProblem::None};
     std::string_view digits = text;
     const bool negative = !digits.empty() && digits.front() == '-';
     if (negative) digits.remove_prefix(1);
@@ -141,7 +141,7 @@ StochasticPredecessor readProbability(char symbol, std::string_view text) {
 }  // namespace
 
 StochasticPredecessor readStochasticPredecessor(std::string_view predecessor) {
-    if (predecessor.size() == 1) return {predecessor.front(), std::nullopt, PredecessorProblem::None, {}};
+    if (predecessor.size() == 1) return {predecessor.front(), std::nullopt, PredecessorProblem::None};
     if (predecessor.size() >= 3 && predecessor[1] == '(' && predecessor.back() == ')') {
         return readProbability(predecessor.front(), predecessor.substr(2, predecessor.size() - 3));
     }

@@ -47,7 +47,6 @@ struct StochasticPredecessor {
     char symbol = 0;
     std::optional<std::uint64_t> probability;  // in billionths, when written
     PredecessorProblem problem = PredecessorProblem::None;
-    std::string_view probabilityText;          // between the parentheses
 };
 StochasticPredecessor readStochasticPredecessor(std::string_view predecessor);
 
