@@ -84,8 +84,8 @@ bool renderPreview(GrownTree& grown, const Bounds& world, const PreviewOptions& 
     WindowState window;
     std::ostringstream why;
     if (!openHiddenWindow(window, 64, 64, "orvenna_tree", why)) {
-        err << "orvenna_tree: the preview needs a display with an OpenGL 4.6 core context (try xvfb-run): "
-            << why.str() << '\n';
+        err << "orvenna_tree: the preview needs a display with an OpenGL 4.6 core context (" << why.str()
+            << "): " << windowFailureHint() << '\n';
         return false;
     }
     const Image image = drawTree(grown, world, options);  // every GL object is gone when it returns

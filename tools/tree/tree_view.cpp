@@ -207,7 +207,8 @@ int runTreeView(const std::string& path, const TreeModels& models, std::optional
     std::ostringstream why;
     const std::string name = utf8FromPath(pathFromUtf8(path).filename());
     if (!openResizableWindow(window, kStartWidth, kStartHeight, name.c_str(), why)) {
-        err << "orvenna_tree: the view needs a display with an OpenGL 4.6 core context: " << why.str() << '\n';
+        err << "orvenna_tree: the view needs a display with an OpenGL 4.6 core context (" << why.str()
+            << "): " << windowFailureHint() << '\n';
         return 2;
     }
     {
