@@ -240,7 +240,8 @@ void checkSetting(std::string_view line, std::size_t lineNumber, bool stochastic
             known->kind == ValueKind::Int ? parseLeadingInt(value).error : parseLeadingFloat(value).error;
         if (error) {
             warnings.add("bad-value", "line " + std::to_string(lineNumber) + ": " +
-                                          conversionFailureMessage(key, value, *error) + "; the demo keeps the default.");
+                                          conversionFailureMessage(key, value, *error) +
+                                          "; the demo keeps the default.");
         } else if (key == "iterations" && parseLeadingInt(value).value < 0) {
             warnings.add("bad-value", "line " + std::to_string(lineNumber) +
                                           ": \"iterations\" is negative; the demo applies no rewriting step.");
@@ -298,7 +299,9 @@ void checkRule(std::string_view line, const TreeLineNote& note, bool stochastic,
                                           std::to_string(note.replacesLine) + ".");
     }
     if (!stochastic || findings.ruleLines.count(symbol) == 0) findings.ruleLines[symbol] = lineNumber;
-    if (stochastic) productions[symbol].push_back({lineNumber, columnOf(line, note.probability ? 2 : 0), note.probability});
+    if (stochastic) {
+        productions[symbol].push_back({lineNumber, columnOf(line, note.probability ? 2 : 0), note.probability});
+    }
     checkBrackets(line, production, lineNumber, "the rule for " + describeSymbol(symbol), warnings);
 }
 

@@ -473,7 +473,9 @@ public:
                 }
                 for (const Mat4& matrix : *part.matrices) {
                     const PlacedModel placed(matrix);
-                    for (const Vertex& v : model.vertices) writeVertex(placed.position({v[0], v[1], v[2]}), placed.normal({v[3], v[4], v[5]}), v);
+                    for (const Vertex& v : model.vertices) {
+                        writeVertex(placed.position({v[0], v[1], v[2]}), placed.normal({v[3], v[4], v[5]}), v);
+                    }
                     tick_();
                 }
                 break;

@@ -10,7 +10,7 @@
 #include "live_tree.h"
 #include "orbit_camera.h"
 #include "tree_builder.h"
-#include "tree_preview.h"
+#include "midday_tree.h"
 
 namespace orv::treetool {
 
