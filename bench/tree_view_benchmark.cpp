@@ -64,10 +64,15 @@ const std::string& stochasticPlant() {
 
 void ReloadStochasticPlant(benchmark::State& state) {
     const orv::treetool::BuildRequest request{orv::treetool::stampOf(orv::pathFromUtf8(stochasticPlant())), {}};
+    std::uint64_t derived = 0;
     for (auto _ : state) {
         orv::treetool::TreeBuild build = orv::treetool::buildTree(stochasticPlant(), request, models());
+        derived = build.derivedSymbols;
         benchmark::DoNotOptimize(build.leafMatrices.data());
     }
+    // Growths per reload: the symbols the reload derived over those of one tree string.
+    const auto one = static_cast<double>(orv::treetool::growTree(stochasticPlant()).system.current.size());
+    state.counters["growths"] = static_cast<double>(derived) / one;
 }
 BENCHMARK(ReloadStochasticPlant)->Unit(benchmark::kMillisecond);
 
