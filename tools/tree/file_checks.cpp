@@ -202,8 +202,7 @@ void checkCharacters(std::string_view line, std::size_t lineNumber, WarningList&
     }
 }
 
-void checkSetting(std::string_view line, std::size_t lineNumber, bool stochastic, FileFindings& findings,
-                  WarningList& warnings) {
+void checkSetting(std::string_view line, std::size_t lineNumber, bool stochastic, WarningList& warnings) {
     const auto [key, value] = splitAtFirst(line, "=");
     const KnownKey* known = findKey(key);
     if (!known) {
@@ -219,7 +218,6 @@ void checkSetting(std::string_view line, std::size_t lineNumber, bool stochastic
         return;
     }
     if (known->kind == ValueKind::Text) {
-        findings.hasStartingSymbol = true;
         checkBrackets(line, value, lineNumber, "the starting symbol", warnings);
     } else if (known->kind == ValueKind::Flag) {
         if (!parseStochasticFlag(value)) {
@@ -257,7 +255,6 @@ constexpr std::string_view kRejected =
 // accepted and why not; the warnings word that for the author.
 void checkRule(std::string_view line, const TreeLineNote& note, bool stochastic, FileFindings& findings,
                std::map<unsigned char, std::vector<ProductionSeen>>& productions, WarningList& warnings) {
-    findings.hasRules = true;
     const std::size_t lineNumber = note.number;
     const auto [predecessor, production] = splitAtFirst(line, "->");
     const auto symbol = static_cast<unsigned char>(note.symbol);
@@ -322,7 +319,7 @@ FileFindings checkFileLines(const std::string& text, const TreeReading& reading,
                                          " is neither a setting, a rule nor a comment; both readers skip it and "
                                          "report bad lines.");
             break;
-        case TreeLineAction::Setting: checkSetting(line, lineNumber, reading.stochastic, findings, warnings); break;
+        case TreeLineAction::Setting: checkSetting(line, lineNumber, reading.stochastic, warnings); break;
         case TreeLineAction::RuleAccepted:
         case TreeLineAction::RuleRejected:
             checkRule(line, *note, reading.stochastic, findings, productions, warnings);

@@ -13,8 +13,6 @@
 namespace orv::treetool {
 
 struct FileFindings {
-    bool hasStartingSymbol = false;
-    bool hasRules = false;  // accepted or not
     // The line that names each symbol's rule: a plain file's last, a stochastic file's first.
     std::map<unsigned char, std::size_t> ruleLines;
 };

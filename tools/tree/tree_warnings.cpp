@@ -1,5 +1,6 @@
 #include "tree_warnings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -22,12 +23,15 @@ std::vector<Warning> treeWarnings(const GrownTree& grown, const Bounds& treeSpac
     const std::uint64_t leaves = grown.leafMatrices.size();
 
     // What the file asks for and the demo does otherwise.
-    const bool fileRulesUsed = grown.reading.fileRulesUsed;
-    if (findings.hasRules && !findings.hasStartingSymbol) {
+    const TreeReading& reading = grown.reading;
+    const bool hasRules = std::any_of(reading.lines.begin(), reading.lines.end(), [](const TreeLineNote& note) {
+        return note.action == TreeLineAction::RuleAccepted || note.action == TreeLineAction::RuleRejected;
+    });
+    if (hasRules && !reading.hasStartingSymbol) {
         warnings.add("builtin-tree", "the file has rules but no \"startingSymbol\" setting, so the demo grows its "
                                      "built-in tree and ignores them.");
     }
-    if (fileRulesUsed) {
+    if (reading.fileRulesUsed) {
         for (const auto& [symbol, line] : findings.ruleLines) {
             if (!grown.derivation.occurred[symbol]) {
                 warnings.add("unused-rule", "line " + std::to_string(line) + ": the rule for " +
