@@ -1,5 +1,6 @@
-// Arbitrary bytes as a tree configuration file, through both readers, a derivation
-// with a small size cap, and the generator. The derivation is also checked against
+// Arbitrary bytes as a tree configuration file, through both readers (reading
+// the file, and given its text), a derivation with a small size cap, and the
+// generator. The derivation is also checked against
 // plain rewriting steps.
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_text.h"
 #include "trees/l_system.h"
 #include "trees/tree_generator.h"
 
@@ -70,6 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     orv::LSystem system(configPath(), out);
     const std::string start = system.current;
+
+    // A tool hands the readers the text it has read: the same messages, the
+    // same system, and a note for every line that is not empty or a comment.
+    const std::string text = orv::readWholeTextFile(configPath()).value_or(std::string());
+    std::ostringstream fromText;
+    orv::TreeReading reading;
+    const orv::LSystem same(orv::TreeFileSource{configPath(), &text}, fromText, &reading);
+    check(fromText.str() == out.str(), "the same messages from the text as from the file");
+    check(same.current == system.current && same.rules == system.rules &&
+              same.stochasticRules == system.stochasticRules && same.iterations == system.iterations &&
+              same.seed == system.seed,
+          "the same system from the text as from the file");
+    check(reading.lines.size() <= size, "at most a note per line");
     const std::string expected = rewrittenStepByStep(system);
     system.derive(kMaxBytes, out);
     check(system.current == expected, "derivation matches plain rewriting");

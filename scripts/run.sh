@@ -68,7 +68,10 @@ shots="$root/out/screenshots-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$shots"
 echo "No display: running on virtual display $DISPLAY; screenshots go to $shots"
 
-(cd data && exec ../build/orvenna) &
+# The virtual display has no window manager, so GLFW cannot iconify the
+# full-screen window when it loses the focus at the end and says so on standard
+# error; nothing is wrong, and that line is kept out.
+(cd data && exec ../build/orvenna 2> >(grep -v "Iconification of full screen windows requires a WM" >&2)) &
 pid=$!
 
 # Seconds after the window appears, and what each moment shows.

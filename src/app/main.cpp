@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/demo_help.h"
 #include "app/frame_loop.h"
 #include "app/globals.h"
 #include "app/scene_build.h"
@@ -22,9 +23,11 @@
 namespace orv {
 
 namespace {
-// Before main(), in this order: a console shows the UTF-8 the demo prints; a
-// demo started away from its files finds them beside the program; then the
-// configuration, whose messages are the first lines of standard output.
+// Before main(), in this order: --help, which must come before anything is
+// read; a console shows the UTF-8 the demo prints; a demo started away from its
+// files finds them beside the program; then the configuration, whose messages
+// are the first lines of standard output.
+[[maybe_unused]] const bool helpShown = showHelpIfAsked();
 const Utf8Console utf8Console;
 const DataFolder dataFolder = enterDataFolder(programFolder(), std::cerr);
 }  // namespace

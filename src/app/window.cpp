@@ -4,6 +4,8 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/input_callbacks.h"
 #include "app/window_size.h"
@@ -14,6 +16,10 @@
 namespace orv {
 
 namespace {
+
+// Where the last opener stopped, for windowFailureHint.
+enum class WindowFailure { None, NoDisplay, NoContext, NoEntryPoints };
+WindowFailure lastFailure = WindowFailure::None;
 
 // GLFW's own words for what failed (no display, no such context, ...), beside
 // the program's message.
@@ -35,7 +41,9 @@ WindowSize screenSize(GLFWmonitor* monitor) {
 bool startGlfw(std::ostream& out, bool debugContext) {
     glfwSetErrorCallback(printGlfwError);
     keepControllerLibraryLoaded();
+    lastFailure = WindowFailure::None;
     if (!glfwInit()) {
+        lastFailure = WindowFailure::NoDisplay;
         out << "Error Initializing GLFW" << std::flush;
         glfwTerminate();
         return false;
@@ -52,6 +60,7 @@ bool startGlfw(std::ostream& out, bool debugContext) {
 bool keepCreatedWindow(WindowState& state, GLFWwindow* window, std::ostream& out) {
     state.window = window;
     if (!state.window) {
+        lastFailure = WindowFailure::NoContext;
         out << "Error creating GLFW window!" << std::flush;
         glfwTerminate();
         return false;
@@ -65,6 +74,7 @@ bool loadGl(WindowState& state, std::ostream& out) {
     glfwMakeContextCurrent(state.window);
     glewExperimental = GL_TRUE;
     if (const GLenum error = glewInit(); error != GLEW_OK) {
+        lastFailure = WindowFailure::NoEntryPoints;
         out << "Error: " << reinterpret_cast<const char*>(glewGetErrorString(error)) << std::flush;
         closeWindow(state);
         return false;
@@ -113,6 +123,33 @@ bool openResizableWindow(WindowState& state, int width, int height, const char* 
     state.height = height;
     return keepCreatedWindow(state, glfwCreateWindow(width, height, title, nullptr, nullptr), out) &&
            loadGl(state, out);
+}
+
+std::string windowFailureHint() {
+    switch (lastFailure) {
+    case WindowFailure::None: break;
+    case WindowFailure::NoDisplay:
+        return "there is no display to open a window on (DISPLAY is not set, or names no display that answers). "
+               "Without a screen, run the program on a virtual display: xvfb-run -a -s \"-screen 0 1920x1080x24\" "
+               "PROGRAM ..., with MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460 set "
+               "(docs/building.md, \"Without a display\").";
+    case WindowFailure::NoContext: {
+        const char* asked = std::getenv("MESA_GL_VERSION_OVERRIDE");
+        const std::string start = "the display's graphics driver gives no OpenGL 4.6 core context. ";
+        if (asked == nullptr) {
+            return start + "Update the graphics driver; with Mesa's software renderer, which gives 4.5 unless "
+                           "asked, set MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460.";
+        }
+        if (std::string(asked) != "4.6") {
+            return start + "MESA_GL_VERSION_OVERRIDE is " + asked + ", which caps Mesa below it: set "
+                           "MESA_GL_VERSION_OVERRIDE=4.6 MESA_GLSL_VERSION_OVERRIDE=460.";
+        }
+        return start + "Not even with MESA_GL_VERSION_OVERRIDE=4.6: update the graphics driver.";
+    }
+    case WindowFailure::NoEntryPoints:
+        return "the OpenGL functions could not be loaded from the driver: update the graphics driver.";
+    }
+    return {};
 }
 
 void closeWindow(WindowState& state) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <ostream>
+#include <string>
 
 #include "app/window_state.h"
 
@@ -31,6 +32,12 @@ bool openHiddenWindow(WindowState& state, int width, int height, const char* tit
 // and the GL entry points loaded, for the tools that show a scene of their own
 // (the tree tool's live view). The caller installs its input callbacks.
 bool openResizableWindow(WindowState& state, int width, int height, const char* title, std::ostream& out);
+
+// After an opener failed: what was missing, and what to do, in a sentence or
+// two for the user (no display at all; a display whose driver gives no OpenGL
+// 4.6 core context, with the Mesa variables if they are not set; no GL entry
+// points). Empty after an opener that succeeded.
+std::string windowFailureHint();
 
 // Destroys the window and terminates GLFW. Everything holding GL objects must be
 // released before this.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "platform/text_file.h"
 
@@ -34,6 +35,24 @@ bool forEachLine(const std::string& path, const std::function<void(std::string_v
         onLine(view);
     }
     return !in.bad();
+}
+
+std::optional<std::string> readWholeTextFile(const std::string& path) {
+    std::ifstream in;
+    if (!openTextFile(in, path)) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+void forEachLineOf(std::string_view text, const std::function<void(std::string_view)>& onLine) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        onLine(line);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
 }
 
 IntResult parseLeadingInt(std::string_view text) {

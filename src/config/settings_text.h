@@ -27,6 +27,14 @@ SplitLine splitAtFirst(std::string_view line, std::string_view separator);
 // carriage return just before it. Returns false if the file could not be opened.
 bool forEachLine(const std::string& path, const std::function<void(std::string_view)>& onLine);
 
+// The whole text of the file as forEachLine reads it (without a byte-order mark),
+// for a tool that reads a file once and hands its text to several readers;
+// empty when the file cannot be opened or read.
+std::optional<std::string> readWholeTextFile(const std::string& path);
+
+// The lines forEachLine gives for a file that holds text.
+void forEachLineOf(std::string_view text, const std::function<void(std::string_view)>& onLine);
+
 // Conversions in the manner of the standard string-to-number functions: leading
 // white space skipped, optional sign, the longest number read, trailing text
 // ignored. Empty when the text does not start with a number or the number is out

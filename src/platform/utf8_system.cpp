@@ -1,5 +1,8 @@
 #include "platform/utf8_system.h"
 
+#include <atomic>
+#include <fstream>
+
 #ifdef _WIN32
 #include "platform/windows_api.h"
 // After windows.h, on which it depends.
@@ -42,26 +45,57 @@ std::FILE* openFile(const std::string& utf8, const char* mode) {
     return _wfopen(wideFromUtf8(utf8).c_str(), wideFromUtf8(mode).c_str());
 }
 
-Utf8Arguments::Utf8Arguments(int argc, char** argv) {
+std::vector<std::string> programArguments() {
+    std::vector<std::string> arguments;
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide != nullptr) {
-        for (int i = 0; i < count; ++i) strings_.push_back(utf8FromWide(wide[i]));
+        for (int i = 0; i < count; ++i) arguments.push_back(utf8FromWide(wide[i]));
         LocalFree(wide);
-    } else {
+    }
+    return arguments;
+}
+
+Utf8Arguments::Utf8Arguments(int argc, char** argv) {
+    strings_ = programArguments();
+    if (strings_.empty()) {
         for (int i = 0; i < argc; ++i) strings_.emplace_back(argv[i]);
     }
     for (std::string& s : strings_) pointers_.push_back(s.data());
     pointers_.push_back(nullptr);
 }
 
+namespace {
+
+// The console's own code page while a Utf8Console has changed it (0: not changed).
+std::atomic<UINT> consoleCodePage{0};
+
+// Ctrl-C, Ctrl-Break or a closed console end the process without running
+// destructors, unless a handler registered later (catchInterrupts) takes the
+// event: the shell's code page is given back first, then the next handler
+// (the system's, which ends the process) has the event.
+BOOL WINAPI restoreCodePageOnConsoleEvent(DWORD) {
+    if (const UINT saved = consoleCodePage.load(); saved != 0) SetConsoleOutputCP(saved);
+    return FALSE;
+}
+
+}  // namespace
+
 Utf8Console::Utf8Console() {
     const UINT current = GetConsoleOutputCP();  // 0 without a console
-    if (current != 0 && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) savedCodePage_ = current;
+    if (current != 0 && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        savedCodePage_ = current;
+        consoleCodePage = current;
+        SetConsoleCtrlHandler(restoreCodePageOnConsoleEvent, TRUE);
+    }
 }
 
 Utf8Console::~Utf8Console() {
-    if (savedCodePage_ != 0) SetConsoleOutputCP(savedCodePage_);
+    if (savedCodePage_ != 0) {
+        SetConsoleCtrlHandler(restoreCodePageOnConsoleEvent, FALSE);
+        consoleCodePage = 0;
+        SetConsoleOutputCP(savedCodePage_);
+    }
 }
 
 #else
@@ -71,6 +105,15 @@ std::filesystem::path pathFromUtf8(std::string_view utf8) { return std::filesyst
 std::string utf8FromPath(const std::filesystem::path& path) { return path.string(); }
 
 std::FILE* openFile(const std::string& utf8, const char* mode) { return std::fopen(utf8.c_str(), mode); }
+
+std::vector<std::string> programArguments() {
+    // Linux keeps them, each ended by a null character; elsewhere there is no
+    // such file and the list is empty.
+    std::vector<std::string> arguments;
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+    return arguments;
+}
 
 Utf8Arguments::Utf8Arguments(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) strings_.emplace_back(argv[i]);

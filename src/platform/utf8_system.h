@@ -19,6 +19,10 @@ std::string utf8FromPath(const std::filesystem::path& path);
 // std::fopen with a UTF-8 name.
 std::FILE* openFile(const std::string& utf8, const char* mode);
 
+// The program's arguments in UTF-8, the program's name first, for code that
+// runs before main() and has no argv; empty where the system does not say.
+std::vector<std::string> programArguments();
+
 // The program's arguments in UTF-8. On Windows they are taken as UTF-16 from
 // the system, since main's argv holds them in the ANSI code page, which loses
 // the letters outside it; elsewhere they are argv as it is.

@@ -126,45 +126,61 @@ std::unordered_map<char, std::string> defaultTreeRules() {
 
 LSystem::LSystem() : rules(defaultTreeRules()) {}
 
-LSystem::LSystem(const std::string& path, std::ostream& out) {
+LSystem::LSystem(const std::string& path, std::ostream& out) : LSystem(TreeFileSource{path}, out) {}
+
+LSystem::LSystem(const TreeFileSource& source, std::ostream& out, TreeReading* reading) {
     TreeSettings settings;
     std::unordered_map<char, std::string> fileRules;
+    std::unordered_map<char, std::size_t> fileRuleLines;
     std::unordered_map<char, std::vector<WrittenProduction>> stochasticFileRules;
-    const auto stochasticValue = findTreeSetting(path, kStochasticKey);
+    const auto stochasticValue = findTreeSetting(source, kStochasticKey);
     const bool stochastic = stochasticValue && parseStochasticFlag(*stochasticValue).value_or(false);
     // A rule whose predecessor is not one symbol makes the whole rule set suspect,
     // so the default system is used instead; the first such line is named.
     bool useDefaults = false;
     std::string firstRefused;
-    const auto refuse = [&](const TreeRuleLine& rule, const std::string& why) {
+    const auto refuse = [&](const TreeRuleLine& rule, TreeLineNote& note, RuleRejection why,
+                            const std::string& sentence) {
+        note.rejection = why;
         if (!useDefaults) {
-            firstRefused =
-                "line " + std::to_string(rule.number) + " (\"" + std::string(rule.text) + "\") was not read: " + why;
+            firstRefused = "line " + std::to_string(rule.number) + " (\"" + std::string(rule.text) +
+                           "\") was not read: " + sentence;
         }
         useDefaults = true;
         return false;
     };
-    const bool opened = scanTreeConfig(path, out, settings, [&](const TreeRuleLine& rule) {
+    const auto onRule = [&](const TreeRuleLine& rule, TreeLineNote& note) {
         if (stochastic) {
             const StochasticPredecessor read = readStochasticPredecessor(rule.predecessor);
             if (read.problem != PredecessorProblem::None) {
-                return refuse(rule, describePredecessorProblem(read, rule.predecessor));
+                note.problem = read.problem;
+                return refuse(rule, note, RuleRejection::BadPredecessor,
+                              describePredecessorProblem(read.problem, rule.predecessor));
             }
             auto& written = stochasticFileRules[read.symbol];
             if (written.size() == kMaxProductionsPerSymbol) {
-                return refuse(rule, "a symbol has at most " + std::to_string(kMaxProductionsPerSymbol) +
-                                        " productions");
+                note.symbol = read.symbol;
+                return refuse(rule, note, RuleRejection::TooManyProductions,
+                              "a symbol has at most " + std::to_string(kMaxProductionsPerSymbol) + " productions");
             }
             written.push_back({withoutWhiteSpace(rule.production), read.probability});
+            note.symbol = read.symbol;
+            note.probability = read.probability;
             return true;
         }
         if (rule.predecessor.size() != 1) {
-            return refuse(rule, "the text before \"->\" (\"" + std::string(rule.predecessor) +
-                                    "\") is not one symbol");
+            return refuse(rule, note, RuleRejection::NotOneSymbol,
+                          "the text before \"->\" (\"" + std::string(rule.predecessor) + "\") is not one symbol");
         }
-        fileRules.insert_or_assign(rule.predecessor.front(), withoutWhiteSpace(rule.production));
+        const char symbol = rule.predecessor.front();
+        fileRules.insert_or_assign(symbol, withoutWhiteSpace(rule.production));
+        std::size_t& line = fileRuleLines[symbol];
+        note.symbol = symbol;
+        note.replacesLine = line;
+        line = rule.number;
         return true;
-    });
+    };
+    const bool opened = scanTreeConfig(source, out, settings, onRule, reading ? &reading->lines : nullptr);
     if (!firstRefused.empty()) {
         out << "The built-in tree is drawn instead of the tree config's rules: " << firstRefused << '.'
             << std::endl;
@@ -186,6 +202,12 @@ LSystem::LSystem(const std::string& path, std::ostream& out) {
         }
     } else {
         rules = defaultTreeRules();
+    }
+    if (reading) {
+        reading->opened = opened;
+        reading->stochastic = stochastic;
+        reading->hasStartingSymbol = start != settings.end();
+        reading->fileRulesUsed = start != settings.end() && !useDefaults;
     }
     iterations = readIterations(settings, out);
     if (readStochastic(settings, out)) seed = readSeed(settings, out);

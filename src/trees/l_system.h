@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "trees/tree_config_text.h"
+
 namespace orv {
 
 // The string a derivation may produce at most. A user's file can ask for any
@@ -85,6 +87,9 @@ struct LSystem {
     // Runs the rule reader on the tree configuration file; never fails, every
     // problem is reported on out and defaults stand in.
     explicit LSystem(const std::string& path, std::ostream& out = std::cout);
+    // The same on a file a tool has read already; a reading, when given,
+    // receives what the reader did with each line and why.
+    LSystem(const TreeFileSource& source, std::ostream& out, TreeReading* reading = nullptr);
 
     // One parallel rewriting step of current, in place.
     void rewrite();

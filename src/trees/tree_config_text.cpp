@@ -6,40 +6,59 @@
 
 namespace orv {
 
-bool scanTreeConfig(const std::string& path, std::ostream& out, TreeSettings& settings,
-                    const TreeRuleHandler& onRule) {
+namespace {
+
+bool forEachTreeLine(const TreeFileSource& source, const std::function<void(std::string_view)>& onLine) {
+    if (!source.text) return forEachLine(source.path, onLine);
+    forEachLineOf(*source.text, onLine);
+    return true;
+}
+
+}  // namespace
+
+bool scanTreeConfig(const TreeFileSource& source, std::ostream& out, TreeSettings& settings,
+                    const TreeRuleHandler& onRule, std::vector<TreeLineNote>* notes) {
     out << "Loading tree config." << std::endl;
     bool sawBadLine = false;
     std::size_t lineNumber = 0;
-    const bool opened = forEachLine(path, [&](std::string_view line) {
+    const bool opened = forEachTreeLine(source, [&](std::string_view line) {
         ++lineNumber;
+        TreeLineNote note;
+        note.number = lineNumber;
         switch (classifyLine(line, /*rulesAllowed=*/true)) {
         case LineKind::Setting: {
             const auto [key, value] = splitAtFirst(line, "=");
             settings.insert_or_assign(std::string(key), std::string(value));
+            note.action = TreeLineAction::Setting;
             break;
         }
         case LineKind::Rule: {
             const auto [predecessor, production] = splitAtFirst(line, "->");
-            if (!onRule({lineNumber, line, predecessor, production})) sawBadLine = true;
+            const bool accepted = onRule({lineNumber, line, predecessor, production}, note);
+            note.action = accepted ? TreeLineAction::RuleAccepted : TreeLineAction::RuleRejected;
+            if (!accepted) sawBadLine = true;
             break;
         }
-        case LineKind::Bad: sawBadLine = true; break;
+        case LineKind::Bad:
+            note.action = TreeLineAction::Bad;
+            sawBadLine = true;
+            break;
         case LineKind::Empty:
-        case LineKind::Comment: break;
+        case LineKind::Comment: return;
         }
+        if (notes) notes->push_back(note);
     });
     if (!opened) {
-        reportLoadFailure(out, kTreeConfigErrorPrefix, "Could not open file at: " + path);
+        reportLoadFailure(out, kTreeConfigErrorPrefix, "Could not open file at: " + source.path);
     } else if (sawBadLine) {
         reportLoadFailure(out, kTreeConfigErrorPrefix, kTreeConfigBadLinesMessage);
     }
     return opened;
 }
 
-std::optional<std::string> findTreeSetting(const std::string& path, std::string_view key) {
+std::optional<std::string> findTreeSetting(const TreeFileSource& source, std::string_view key) {
     std::optional<std::string> found;
-    forEachLine(path, [&](std::string_view line) {
+    forEachTreeLine(source, [&](std::string_view line) {
         if (classifyLine(line, /*rulesAllowed=*/true) != LineKind::Setting) return;
         const auto [lineKey, value] = splitAtFirst(line, "=");
         if (lineKey == key) found = std::string(value);
@@ -72,7 +91,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "0.25", "1", ".5", "1.000": at most 1, in billionths.
 StochasticPredecessor readProbability(char symbol, std::string_view text) {
-    StochasticPredecessor read{symbol, std::nullopt, PredecessorProblem::None, text};
+    StochasticPredecessor read{symbol, std::nullopt, PredecessorProblem::None};
     std::string_view digits = text;
     const bool negative = !digits.empty() && digits.front() == '-';
     if (negative) digits.remove_prefix(1);
@@ -122,7 +141,7 @@ StochasticPredecessor readProbability(char symbol, std::string_view text) {
 }  // namespace
 
 StochasticPredecessor readStochasticPredecessor(std::string_view predecessor) {
-    if (predecessor.size() == 1) return {predecessor.front(), std::nullopt, PredecessorProblem::None, {}};
+    if (predecessor.size() == 1) return {predecessor.front(), std::nullopt, PredecessorProblem::None};
     if (predecessor.size() >= 3 && predecessor[1] == '(' && predecessor.back() == ')') {
         return readProbability(predecessor.front(), predecessor.substr(2, predecessor.size() - 3));
     }
@@ -131,9 +150,12 @@ StochasticPredecessor readStochasticPredecessor(std::string_view predecessor) {
     return read;
 }
 
-std::string describePredecessorProblem(const StochasticPredecessor& read, std::string_view predecessor) {
-    const std::string probability = "the probability \"" + std::string(read.probabilityText) + "\"";
-    switch (read.problem) {
+std::string describePredecessorProblem(PredecessorProblem problem, std::string_view predecessor) {
+    // Between the parentheses of "F(0.5)", where a probability is written.
+    const std::string_view written =
+        predecessor.size() >= 3 ? predecessor.substr(2, predecessor.size() - 3) : std::string_view{};
+    const std::string probability = "the probability \"" + std::string(written) + "\"";
+    switch (problem) {
     case PredecessorProblem::None: break;
     case PredecessorProblem::NotOneSymbol:
         return "the text before \"->\" (\"" + std::string(predecessor) +

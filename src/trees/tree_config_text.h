@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "config/settings_text.h"
 
@@ -21,32 +22,6 @@ inline constexpr std::string_view kTreeConfigBadLinesMessage =
     "Warning: tree config file included bad lines, those lines were ignored.";
 
 using TreeSettings = SettingsMap;
-
-// One rule line: its number in the file (from 1), its text and the text before
-// and after the first "->".
-struct TreeRuleLine {
-    std::size_t number;
-    std::string_view text;
-    std::string_view predecessor;
-    std::string_view production;
-};
-
-// Called for every rule line. Returns false when the rule is not acceptable; the
-// line then counts as bad.
-using TreeRuleHandler = std::function<bool(const TreeRuleLine& rule)>;
-
-// Writes "Loading tree config.", reads every line of the file at path, stores
-// settings (a later key replaces an earlier one) and hands rules to onRule. After
-// the whole file, reports a missing file or any bad line in the two-line form.
-// Returns false if the file could not be opened.
-bool scanTreeConfig(const std::string& path, std::ostream& out, TreeSettings& settings,
-                    const TreeRuleHandler& onRule);
-
-// The value the readers will hold for key once the whole file is read (the last
-// one wins), found without reporting anything; empty when the key is absent or
-// the file cannot be opened. Rule lines can come before the setting that says
-// how to read them.
-std::optional<std::string> findTreeSetting(const std::string& path, std::string_view key);
 
 // Stochastic rules: only a file that sets stochastic=1 has them. Every rule line
 // of such a file is one production of its symbol, written "F->..." or, with a
@@ -72,12 +47,79 @@ struct StochasticPredecessor {
     char symbol = 0;
     std::optional<std::uint64_t> probability;  // in billionths, when written
     PredecessorProblem problem = PredecessorProblem::None;
-    std::string_view probabilityText;          // between the parentheses
 };
 StochasticPredecessor readStochasticPredecessor(std::string_view predecessor);
 
 // What is wrong with a predecessor, as the end of a sentence for the author:
 // 'the probability "1.5" is above 1'.
-std::string describePredecessorProblem(const StochasticPredecessor& read, std::string_view predecessor);
+std::string describePredecessorProblem(PredecessorProblem problem, std::string_view predecessor);
+
+// Why the rule reader rejected a rule line; any rejection makes it grow the
+// built-in tree instead of the file's rules.
+enum class RuleRejection {
+    None,
+    NotOneSymbol,        // a plain rule's predecessor is not exactly one symbol
+    BadPredecessor,      // a stochastic rule's predecessor: see its problem
+    TooManyProductions,  // past kMaxProductionsPerSymbol for its symbol
+};
+
+enum class TreeLineAction { Setting, RuleAccepted, RuleRejected, Bad };
+
+// What the rule reader did with one line; empty lines and comments have none.
+struct TreeLineNote {
+    std::size_t number = 0;  // from 1
+    TreeLineAction action = TreeLineAction::Bad;
+    char symbol = 0;  // of an accepted rule
+    std::optional<std::uint64_t> probability;  // of an accepted stochastic production, in billionths
+    std::size_t replacesLine = 0;  // an accepted plain rule that replaces an earlier one for its symbol: its line
+    RuleRejection rejection = RuleRejection::None;
+    PredecessorProblem problem = PredecessorProblem::None;  // of a BadPredecessor rejection
+};
+
+// The rule reader's account of one reading, for tools that report on a tree
+// file; the demo does not ask for it.
+struct TreeReading {
+    bool opened = false;
+    bool stochastic = false;       // the rules were read as stochastic ones
+    bool hasStartingSymbol = false;
+    bool fileRulesUsed = false;    // the file's starting symbol and rules stand, not the built-in tree
+    std::vector<TreeLineNote> lines;  // in file order
+};
+
+// Where a reader takes the file's lines from. The demo's readers each read the
+// file at path themselves; a tool that has read the file once hands its text to
+// both, and path then only names the file in messages.
+struct TreeFileSource {
+    std::string path;
+    const std::string* text = nullptr;  // the file's contents, read already
+};
+
+// One rule line: its number in the file (from 1), its text and the text before
+// and after the first "->".
+struct TreeRuleLine {
+    std::size_t number;
+    std::string_view text;
+    std::string_view predecessor;
+    std::string_view production;
+};
+
+// Called for every rule line, with the line's note to fill in (its symbol, or
+// why it was rejected). Returns false when the rule is not acceptable; the line
+// then counts as bad.
+using TreeRuleHandler = std::function<bool(const TreeRuleLine& rule, TreeLineNote& note)>;
+
+// Writes "Loading tree config.", reads every line of the file, stores settings
+// (a later key replaces an earlier one) and hands rules to onRule. After the
+// whole file, reports a missing file or any bad line in the two-line form.
+// Returns false if the file could not be opened. Notes, when given, receive what
+// was done with each line.
+bool scanTreeConfig(const TreeFileSource& source, std::ostream& out, TreeSettings& settings,
+                    const TreeRuleHandler& onRule, std::vector<TreeLineNote>* notes = nullptr);
+
+// The value the readers will hold for key once the whole file is read (the last
+// one wins), found without reporting anything; empty when the key is absent or
+// the file cannot be opened. Rule lines can come before the setting that says
+// how to read them.
+std::optional<std::string> findTreeSetting(const TreeFileSource& source, std::string_view key);
 
 }  // namespace orv

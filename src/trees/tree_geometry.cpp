@@ -6,9 +6,13 @@
 namespace orv {
 
 TreeGeometry readTreeGeometry(const std::string& path, std::ostream& out) {
+    return readTreeGeometry(TreeFileSource{path}, out);
+}
+
+TreeGeometry readTreeGeometry(const TreeFileSource& source, std::ostream& out) {
     TreeSettings settings;
     // Rules belong to the other reader, whatever their predecessor.
-    scanTreeConfig(path, out, settings, [](const TreeRuleLine&) { return true; });
+    scanTreeConfig(source, out, settings, [](const TreeRuleLine&, TreeLineNote&) { return true; });
 
     TreeGeometry g;
     convertSetting(settings, "scale_x", g.scaleX, parseLeadingFloat, out, kTreeConfigErrorPrefix);

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "trees/tree_config_text.h"
+
 namespace orv {
 
 struct TreeGeometry {
@@ -22,5 +24,7 @@ struct TreeGeometry {
 // The geometry reader: skips rule lines, reports a missing file, bad lines and
 // values that are not numbers on out; every key it cannot use keeps its default.
 TreeGeometry readTreeGeometry(const std::string& path, std::ostream& out = std::cout);
+// The same on a file a tool has read already.
+TreeGeometry readTreeGeometry(const TreeFileSource& source, std::ostream& out);
 
 }  // namespace orv

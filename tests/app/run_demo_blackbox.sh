@@ -234,5 +234,20 @@ Error creating GLFW window!" ] || fail "output: $out"
 grep -q '^GLFW error 0x[0-9A-F]*: ' <<< "$err" || fail "no reason from GLFW on standard error: $err"
 [ $failures -eq $before ] && passed=$((passed + 1))
 
+# (e) --help and /? say what the demo is and exit 0, without reading its files
+# (an empty folder: no "Loading config."); other arguments change nothing.
+before=$failures
+case_name="--help"
+work=$(mktemp -d)
+for argument in --help "/?"; do
+  out=$(cd "$work" && "${emulator[@]}" "$binary" "$argument" 2>&1); status=$?
+  [ "$status" -eq 0 ] || fail "$argument: exit $status"
+  grep -q "^usage: orvenna" <<<"$out" || fail "$argument: $out"
+  grep -q "Loading config" <<<"$out" && fail "$argument read the configuration"
+done
+[ -z "$(ls -A "$work")" ] || fail "--help left files: $(ls "$work")"
+rm -rf "$work"
+[ $failures -eq $before ] && passed=$((passed + 1))
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo_trees.h"
+#include "grown_tree.h"
 #include "live_tree.h"
 #include "support/temp_file.h"
 
@@ -178,6 +179,100 @@ TEST_F(LiveTreeTest, StepsEndWhereTheStringStopsChanging) {
     EXPECT_EQ(viewTitle("tree.txt", live), "tree.txt - step 1/1 - 3 segments, 1 leaf - 0 warnings");
     live.stepBy(-1);
     EXPECT_EQ(live.step(), std::optional<std::uint64_t>(0));
+}
+
+// A stochastic file's reload grows its tree once (the view shows no spread
+// over seeds), and a step of a version already grown costs that step alone.
+TEST_F(LiveTreeTest, AReloadGrowsTheTreeOnceAndAStepOnlyThatStep) {
+    const std::string stochastic = "stochastic=1\nstartingSymbol=F\niterations=4\nF(0.5)->F[+FL]F\nF->F[-FL]F\n"
+                                   "leaf_spawn_level=0\ntrunk_max_spawn_level=-1\n";
+    std::ofstream(file.path(), std::ios::binary) << stochastic;
+    const FileStamp now = stampOf(file.path());
+    const GrownTree grown = growTree(file.path());
+    const std::vector<std::uint64_t>& lengths = grown.derivation.lengths;
+    ASSERT_EQ(lengths.size(), 5u);
+
+    const TreeBuild whole = buildTree(file.path(), {now, std::nullopt}, demoModels());
+    EXPECT_EQ(whole.derivedSymbols, lengths.back()) << "one growth, not one per seed";
+    EXPECT_EQ(whole.branchMatrices.size(), grown.branchMatrices.size());
+
+    const WholeTree known = wholeTreeOf(whole);
+    const TreeBuild step = buildTree(file.path(), {now, std::uint64_t{2}}, demoModels(), std::nullopt, std::nullopt,
+                                     &known);
+    EXPECT_EQ(step.derivedSymbols, lengths[2]);
+    EXPECT_EQ(step.steps, 4u);
+    EXPECT_EQ(step.warnings.size(), whole.warnings.size());
+    EXPECT_LT(step.branchMatrices.size(), whole.branchMatrices.size());
+    // Without the whole tree known, a step grows it too, but never more.
+    const TreeBuild first = buildTree(file.path(), {now, std::uint64_t{2}}, demoModels());
+    EXPECT_EQ(first.derivedSymbols, lengths.back() + lengths[2]);
+}
+
+// A step past the end of a new version of the file is its whole tree: taken
+// as such, and not asked for a second time.
+TEST_F(LiveTreeTest, AStepClearedByAShorterFileIsNotBuiltAgain) {
+    ASSERT_EQ(save(kSmall, 1), Offer::Taken);  // three steps
+    live.stepBy(-1);
+    const BuildRequest atTwo = settle(live, stamp(1, kSmall.size()));
+    ASSERT_EQ(live.offer(buildTree(file.path(), atTwo, demoModels()), atTwo.stamp), Offer::Taken);
+    const std::string oneStep = plant("F->F[+FL]F\n", 1);
+    ASSERT_EQ(save(oneStep, 2), Offer::Taken);
+    EXPECT_EQ(live.step(), std::nullopt);
+    EXPECT_EQ(live.shown()->request.step, std::nullopt);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(live.poll(stamp(2, oneStep.size()))) << "poll " << i;
+}
+
+// A build that failed (the worker ran out of memory) keeps the last good tree
+// and says why in the title; the same version is not tried again.
+TEST_F(LiveTreeTest, AFailedBuildKeepsTheLastGoodTreeAndSaysWhy) {
+    ASSERT_EQ(save(kSmall, 1), Offer::Taken);
+    const std::size_t good = live.shown()->branchMatrices.size();
+    const BuildRequest request = settle(live, stamp(2, kLarge.size()));
+    TreeBuild failed;
+    failed.request = request;
+    failed.failure = "out of memory";
+    EXPECT_EQ(live.offer(std::move(failed), request.stamp), Offer::KeptLastGood);
+    EXPECT_EQ(live.shown()->branchMatrices.size(), good);
+    EXPECT_TRUE(hasWarning(live, "build-failed", "growing the tree failed: out of memory"));
+    EXPECT_NE(viewTitle("tree.txt", live).find("growing failed: out of memory (showing the last good tree)"),
+              std::string::npos)
+        << viewTitle("tree.txt", live);
+    EXPECT_FALSE(live.poll(request.stamp));
+}
+
+// A save that keeps the time and the size (a coarse clock, an editor saving
+// twice within one tick) is seen by its contents.
+TEST(FileStamp, TellsSavesApartThatKeepTimeAndSize) {
+    const TempFile file("startingSymbol=F\n");
+    const FileStamp first = stampOf(file.path());
+    const auto time = std::filesystem::last_write_time(file.path());
+    std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << "startingSymbol=G\n";
+    std::filesystem::last_write_time(file.path(), time);
+    const FileStamp second = stampOf(file.path());
+    EXPECT_EQ(second.time, first.time);
+    EXPECT_EQ(second.size, first.size);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(stampOf(file.path()), second);
+}
+
+// A file that exists but cannot be read is asked for again less and less
+// often, not on every poll forever; a change to it is looked at at once.
+TEST_F(LiveTreeTest, AnUnreadableFileIsRetriedLessAndLessOften) {
+    const FileStamp locked = stamp(1, 40);
+    int builds = 0;
+    for (int poll = 0; poll < 300; ++poll) {  // a minute at five polls a second
+        if (const auto request = live.poll(locked)) {
+            ++builds;
+            TreeBuild unreadable;
+            unreadable.request = *request;
+            EXPECT_EQ(live.offer(std::move(unreadable), locked), Offer::KeptLastGood);
+        }
+    }
+    EXPECT_GE(builds, 10);
+    EXPECT_LE(builds, 20);
+    const FileStamp saved = stamp(2, 40);
+    EXPECT_FALSE(live.poll(saved));
+    EXPECT_TRUE(live.poll(saved));
 }
 
 }  // namespace

@@ -30,15 +30,17 @@ TEST(ObjExportAssimp, ReadsTheSameCountsAndMaterials) {
     const MeshData& branch = models.branch;
     const MeshData& leaf = models.leaf;
     ObjCounts counts;
+    // A name with a blank, as the export names its material library beside it.
+    const fs::path objPath = folder / "My Tree.obj";
     {
-        std::ofstream obj(folder / "tree.obj", std::ios::binary);
-        std::ofstream mtl(folder / "tree.mtl", std::ios::binary);
-        counts = writeTreeObj(obj, "tree.mtl", branch, leaf, grown.branchMatrices, grown.leafMatrices);
+        std::ofstream obj(objPath, std::ios::binary);
+        std::ofstream mtl(folder / mtlFileName(objPath), std::ios::binary);
+        counts = writeTreeObj(obj, mtlFileName(objPath), branch, leaf, grown.branchMatrices, grown.leafMatrices);
         writeTreeMtl(mtl, "bark_small.jpg", "blossom.png");
     }
 
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile((folder / "tree.obj").string(), aiProcess_ValidateDataStructure);
+    const aiScene* scene = importer.ReadFile(objPath.string(), aiProcess_ValidateDataStructure);
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
 
     std::map<std::string, std::uint64_t> faces;

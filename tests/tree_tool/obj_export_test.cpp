@@ -118,5 +118,49 @@ TEST(ObjExport, EmptyTreeIsAValidFile) {
     EXPECT_EQ(messages.str(), "OBJ: no faces read, the mesh is empty\n");
 }
 
+// Each triangle's winding agrees with its normals also where a segment is
+// mirrored (a negative scale_x is allowed), and a segment flattened to no
+// width, whose matrix has no inverse, keeps unit normals.
+TEST(ObjExport, MirroredAndFlattenedSegmentsFaceAlongTheirNormals) {
+    const TreeModels models = readTreeModels(orv::test::dataDir());
+    const Mat4 I = Mat4::identity();
+    const std::vector<Mat4> segments{I, scale(I, {-1.0f, 1.0f, 1.0f}), scale(I, {-6.0f, 1.0f, 6.0f}),
+                                     scale(I, {0.0f, 1.0f, 1.0f})};
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        SCOPED_TRACE("segment " + std::to_string(s));
+        std::ostringstream out;
+        writeTreeObj(out, "tree.mtl", models.branch, models.leaf, {segments[s]}, {});
+        std::istringstream in(out.str());
+        std::ostringstream messages;
+        const MeshData back = parseObj(in, messages);
+        ASSERT_FALSE(back.indices.empty());
+        std::size_t agreeing = 0;
+        for (std::size_t t = 0; t + 3 <= back.indices.size(); t += 3) {
+            Vec3 corner[3];
+            Vec3 normals{0.0f, 0.0f, 0.0f};
+            for (std::size_t c = 0; c < 3; ++c) {
+                const float* v = &back.vertices[back.indices[t + c] * kFloatsPerVertex];
+                corner[c] = {v[0], v[1], v[2]};
+                const Vec3 n{v[3], v[4], v[5]};
+                EXPECT_NEAR(length(n), 1.0f, 1e-4f);
+                normals = normals + n;
+            }
+            const Vec3 face = cross(corner[1] - corner[0], corner[2] - corner[0]);
+            if (length(face) < 1e-6f) continue;  // flattened to a line: no winding to agree with
+            EXPECT_GT(dot(face, normals), 0.0f) << "triangle " << t / 3;
+            ++agreeing;
+        }
+        EXPECT_GT(agreeing, 0u);
+    }
+}
+
+// A name with blanks would be read as several libraries by some readers; the
+// material library's name has none.
+TEST(ObjExport, MaterialLibraryNameHasNoBlanks) {
+    EXPECT_EQ(mtlFileName("out/My Tree.obj"), "My_Tree.mtl");
+    EXPECT_EQ(mtlFileName("tree.OBJ"), "tree.mtl");
+    EXPECT_EQ(mtlFileName("a\tb c.obj"), "a_b_c.mtl");
+}
+
 }  // namespace
 }  // namespace orv::treetool

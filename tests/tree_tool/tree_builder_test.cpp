@@ -7,6 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -55,6 +57,40 @@ TEST(TreeBuilder, AnswersAtOnceWhileAHeavyTreeGrowsAndTakesOnlyTheNewestRequest)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(builder.take()) << "the older build is never handed over";
     EXPECT_EQ(ready.load(), 1);
+}
+
+// A build that throws, as growing a huge tree may when memory runs out, is
+// handed over as failed, with why; the worker and the process go on.
+TEST(TreeBuilder, ABuildThatThrowsIsHandedOverAsFailed) {
+    const TempFile file("startingSymbol=F\n");
+    int calls = 0;
+    TreeBuilder builder(file.path(), [&](const BuildRequest& request) -> TreeBuild {
+        if (++calls == 1) throw std::bad_alloc();
+        TreeBuild build;
+        build.request = request;
+        build.readable = true;
+        return build;
+    });
+    const auto wait = [&] {
+        std::optional<FinishedBuild> finished;
+        for (int i = 0; i < 2000 && !finished; ++i) {
+            finished = builder.take();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return finished;
+    };
+    const FileStamp now = stampOf(file.path());
+    builder.request({now, std::nullopt});
+    const auto failed = wait();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->build.failure, "out of memory");
+    EXPECT_FALSE(failed->build.readable);
+
+    builder.request({now, std::uint64_t{0}});
+    const auto next = wait();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->build.failure, "");
+    EXPECT_TRUE(next->build.readable);
 }
 
 }  // namespace

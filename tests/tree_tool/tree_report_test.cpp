@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,10 @@
 #include "demo_trees.h"
 #include "render/obj_parser.h"
 #include "support/temp_file.h"
+#include "json_value.h"
+#include "platform/utf8_system.h"
+#include "number_text.h"
+#include "report_writers.h"
 #include "tree_report.h"
 #include "support/source_paths.h"
 
@@ -186,15 +191,58 @@ TEST(TreeReport, UnreadableFileIsStatusTwo) {
     }
 }
 
-TEST(TreeReport, JsonEscapesWhatTheFileHolds) {
-    const TempFile file("startingSymbol=F\x01\xC3\xA9\"\\\n");
+// UTF-8 passes through as it is (a Cyrillic folder stays readable); control
+// characters are escaped, and a byte that is no part of a UTF-8 character
+// becomes U+FFFD: valid JSON and valid UTF-8 whatever the file held.
+TEST(TreeReport, JsonKeepsUtf8AndReplacesOnlyInvalidBytes) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / pathFromUtf8("orvenna_\xD0\xB4\xD0\xB5\xD1\x80\xD0\xB5\xD0\xB2\xD0\xBE");
+    std::filesystem::create_directories(folder);
+    const std::string path = utf8FromPath(folder / "tree.txt");
+    std::ofstream(pathFromUtf8(path), std::ios::binary) << "startingSymbol=F\x01\xC3\xA9\"\\\xFF\xE2\x88\n";
     std::ostringstream json;
-    writeReportJson(json, checkTree(file.path(), demoModels()));
-    EXPECT_NE(json.str().find("\"starting_string\": \"F\\u0001\\u00c3\\u00a9\\\"\\\\\""), std::string::npos)
+    writeReportJson(json, checkTree(path, demoModels()));
+    std::filesystem::remove_all(folder);
+    EXPECT_NE(json.str().find("\"starting_string\": \"F\\u0001\xC3\xA9\\\"\\\\\\ufffd\\ufffd\\ufffd\""), std::string::npos)
         << json.str();
-    for (const char c : json.str()) {
-        const auto u = static_cast<unsigned char>(c);
-        EXPECT_TRUE(c == '\n' || (u >= 0x20 && u < 0x7f)) << "raw byte " << static_cast<int>(u);
+    EXPECT_NE(json.str().find("\"file\": \"" + path + "\""), std::string::npos) << "the folder's name as it is";
+}
+
+// Bounds past a float's range are null in JSON, which has no spelling for
+// them; large finite ones keep every digit they have.
+TEST(TreeReport, JsonBoundsAreValidJsonWithFullPrecision) {
+    const TempFile huge("startingSymbol=F\nscale_x=1e38\ntree_scale=10\ntrunk_max_spawn_level=-1\n");
+    std::ostringstream json;
+    writeReportJson(json, checkTree(huge.path(), demoModels()));
+    const test::JsonValue report = test::JsonReader::parse(json.str());
+    EXPECT_EQ(report["bounds_world"]["min"][0].kind, test::JsonValue::Kind::null) << json.str();
+    const double treeMaxX = report["bounds_tree"]["max"][0].number;
+    EXPECT_GT(treeMaxX, 1e37);
+    EXPECT_EQ(static_cast<float>(treeMaxX), checkTree(huge.path(), demoModels()).treeSpace.max.x);
+
+    std::ostringstream text;
+    writeReportText(text, checkTree(huge.path(), demoModels()));
+    EXPECT_NE(text.str().find("Bounds in the world: x -inf to inf"), std::string::npos) << text.str();
+}
+
+TEST(NumberText, WritesEveryDigitAndNoNumberJsonCannotRead) {
+    struct Case {
+        float value;
+        const char* fixed;
+        const char* json;
+    };
+    const std::vector<Case> cases{
+        {12.5f, "12.500", "12.5"},
+        {-0.0004f, "-0.000", "-4e-04"},
+        {1e32f, "100000003318135351409612647563264.000", "1e+32"},
+        {3.4028235e38f, "340282346638528859811704183484516925440.000", "3.4028235e+38"},
+        {std::numeric_limits<float>::infinity(), "inf", "null"},
+        {-std::numeric_limits<float>::infinity(), "-inf", "null"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan", "null"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fixedThree(c.value), c.fixed);
+        EXPECT_EQ(jsonNumber(c.value), c.json);
     }
 }
 

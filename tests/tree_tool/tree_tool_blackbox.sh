@@ -119,6 +119,35 @@ for args in "out.gltf" "out.obj --instanced" "out.glb --instanced --json"; do
   "$tool" export "$source_dir/examples/bush.txt" "${argv[@]}" >/dev/null 2>&1; status=$?
   [ "$status" -eq 2 ] || fail "export $args: exit $status"
 done
+# An option the command does not use is refused, not ignored.
+bush="$source_dir/examples/bush.txt"
+while read -r expected args; do
+  read -r -a argv <<<"$args"
+  "$tool" "${argv[@]}" >/dev/null 2>"$work/err"; status=$?
+  { [ "$status" -eq 2 ] && grep -q "does not take $expected" "$work/err"; } ||
+    fail "$args: exit $status: $(head -1 "$work/err")"
+done <<EOF
+--size export $bush $work/out/sized.obj --size 100x100
+--size check $bush --size 800x800
+--season view $bush --season green
+--json preview $bush $work/out/tree.png --json
+--instanced check $bush --instanced
+EOF
+# Ctrl-C during an export: exit 130, nothing left, neither the output nor its temporary.
+cp "$source_dir/data/treeconfig.txt" "$work/big.txt"
+sed -i 's/^iterations=9$/iterations=10/' "$work/big.txt"
+mkdir -p "$work/stopped"
+for out in "My Tree.obj" tree.glb; do
+  "$tool" export "$work/big.txt" "$work/stopped/$out" >/dev/null 2>"$work/err" & pid=$!
+  for _ in $(seq 300); do [ -e "$work/stopped/$out.part" ] && break; sleep 0.05; done
+  kill -INT "$pid"; wait "$pid"; status=$?
+  [ "$status" -eq 130 ] || fail "export $out stopped by Ctrl-C: exit $status: $(cat "$work/err")"
+  [ -z "$(ls -A "$work/stopped")" ] || fail "export $out stopped by Ctrl-C left $(ls "$work/stopped")"
+done
+# A name with a blank: its material library's name has none, for every reader.
+"$tool" export "$bush" "$work/out/My Tree.obj" >/dev/null || fail "export to a name with a blank"
+{ grep -qx "mtllib My_Tree.mtl" "$work/out/My Tree.obj" && [ -s "$work/out/My_Tree.mtl" ]; } ||
+  fail "My Tree.obj's material library: $(grep mtllib "$work/out/My Tree.obj")"
 # A texture that is neither PNG nor JPEG.
 mkdir -p "$work/bad_data/models" "$work/bad_data/textures"
 cp "$source_dir"/data/models/*.obj "$work/bad_data/models/"

@@ -66,7 +66,7 @@ protected:
     TempFile file{plant("F->F[+FL]F\n", 2)};
     test::ScopedCurrentPath inData{test::dataDir()};
     std::ostringstream out;
-    TreeView view{file.path(), readTreeModels(test::dataDir()), out};
+    TreeView view{file.path(), readTreeModels(test::dataDir()), out, out};
 };
 
 TEST_F(TreeViewTest, ShowsEachSaveAndKeepsTheLastGoodTreeOverABrokenOne) {

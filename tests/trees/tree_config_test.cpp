@@ -43,6 +43,61 @@ TEST_P(RuleReader, ReadsStartRulesAndIterations) {
     EXPECT_EQ(system.current, c.current);
     EXPECT_EQ(system.rules, c.rules);
     EXPECT_EQ(system.iterations, c.iterations);
+
+    // A tool hands in the text it has read: the same messages, the same system.
+    std::ostringstream fromText;
+    const LSystem same(TreeFileSource{file.path(), &c.file}, fromText);
+    EXPECT_EQ(fromText.str(), out.str());
+    EXPECT_EQ(same.current, system.current);
+    EXPECT_EQ(same.rules, system.rules);
+    EXPECT_EQ(same.iterations, system.iterations);
+}
+
+// What the rule reader did with each line, as a tool asks for it: empty lines
+// and comments have no note; a rejection says why.
+TEST(RuleReaderReading, NotesEveryLineItRead) {
+    const std::string file =
+        "startingSymbol=X\n\n# a comment\nX->F[+X]\nstray\nX->FX\nAB->F\nangle = 4\n";
+    std::ostringstream out;
+    TreeReading reading;
+    const LSystem system(TreeFileSource{"tree.txt", &file}, out, &reading);
+    struct Expected {
+        std::size_t line;
+        TreeLineAction action;
+        char symbol;
+        std::size_t replaces;
+        RuleRejection rejection;
+    };
+    const std::vector<Expected> expected{
+        {1, TreeLineAction::Setting, 0, 0, RuleRejection::None},
+        {4, TreeLineAction::RuleAccepted, 'X', 0, RuleRejection::None},
+        {5, TreeLineAction::Bad, 0, 0, RuleRejection::None},
+        {6, TreeLineAction::RuleAccepted, 'X', 4, RuleRejection::None},
+        {7, TreeLineAction::RuleRejected, 0, 0, RuleRejection::NotOneSymbol},
+        {8, TreeLineAction::Setting, 0, 0, RuleRejection::None},
+    };
+    ASSERT_EQ(reading.lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(expected[i].line));
+        EXPECT_EQ(reading.lines[i].number, expected[i].line);
+        EXPECT_EQ(reading.lines[i].action, expected[i].action);
+        EXPECT_EQ(reading.lines[i].symbol, expected[i].symbol);
+        EXPECT_EQ(reading.lines[i].replacesLine, expected[i].replaces);
+        EXPECT_EQ(reading.lines[i].rejection, expected[i].rejection);
+    }
+    EXPECT_TRUE(reading.opened);
+    EXPECT_TRUE(reading.hasStartingSymbol);
+    EXPECT_FALSE(reading.fileRulesUsed) << "a rejected rule line brings in the built-in tree";
+    EXPECT_EQ(system.rules, defaultTreeRules());
+
+    const std::string stochastic = "stochastic=1\nstartingSymbol=F\nF(0.25)->FF\nF(1.5)->F\n";
+    TreeReading odds;
+    const LSystem chance(TreeFileSource{"tree.txt", &stochastic}, out, &odds);
+    ASSERT_EQ(odds.lines.size(), 4u);
+    EXPECT_EQ(odds.lines[2].probability, std::optional<std::uint64_t>(250000000));
+    EXPECT_EQ(odds.lines[3].rejection, RuleRejection::BadPredecessor);
+    EXPECT_EQ(odds.lines[3].problem, PredecessorProblem::AboveOne);
+    EXPECT_TRUE(odds.stochastic);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     }
 
     if (!openHiddenWindow(windowState, 64, 64, "Orvenna capture", std::cerr, options->glDebug)) {
-        std::cerr << '\n';
+        std::cerr << "\norvenna_capture: " << windowFailureHint() << '\n';
         if (recorder) recorder->abandon();
         return EXIT_FAILURE;
     }

@@ -5,10 +5,15 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "gltf_export.h"
+#include "grown_tree.h"
 #include "obj_export.h"
+#include "platform/interrupt.h"
+#include "platform/output_file.h"
 #include "platform/terminal.h"
 #include "platform/utf8_system.h"
 #include "tree_commands.h"
@@ -28,52 +33,88 @@ void progressBar(std::uint64_t done, std::uint64_t total) {
               << (total == 0 ? 100 : done * 100 / total) << "%" << std::flush;
 }
 
+// Thrown from the writers' progress when Ctrl-C comes; the outputs' temporaries
+// go as it unwinds.
+struct Interrupted {};
+
+constexpr int kInterruptedStatus = 130;  // as a shell reports a program ended by Ctrl-C
+
+int interrupted(const fs::path& out) {
+    std::cerr << "\norvenna_tree: interrupted; nothing was written to " << orv::utf8FromPath(out) << '\n';
+    return kInterruptedStatus;
+}
+
+// The writers' progress: the bar on a terminal, and a look for Ctrl-C.
+ExportProgress exportProgress(bool terminal) {
+    return [terminal](std::uint64_t done, std::uint64_t total) {
+        if (orv::interruptRequested()) throw Interrupted{};
+        if (terminal) progressBar(done, total);
+    };
+}
+
+// The tree of the export's file, grown as the demo grows it; empty, with the
+// exit status, when the file cannot be read or Ctrl-C came meanwhile.
+std::optional<GrownTree> growForExport(const Options& o, int& status) {
+    // From here Ctrl-C only asks the export to stop: it removes what it was
+    // writing, and the console gets its code page back as the program ends.
+    orv::catchInterrupts();
+    GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
+    if (!grown.readable()) {
+        status = cannotRead(o.files[0]);
+        return std::nullopt;
+    }
+    if (orv::interruptRequested()) {
+        status = interrupted(orv::pathFromUtf8(o.files[1]));
+        return std::nullopt;
+    }
+    grown.system.current = std::string();  // the string is not needed any more
+    return grown;
+}
+
 }  // namespace
 
 int exportObj(const Options& o) {
     const fs::path data = dataFolder(o);
     const TreeModels models = readModels(data);
-    GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
-    if (!grown.readable) return cannotRead(o.files[0]);
-    grown.system.current = std::string();  // the string is not needed any more
+    int status = 0;
+    const std::optional<GrownTree> grown = growForExport(o, status);
+    if (!grown) return status;
 
     const fs::path objPath = orv::pathFromUtf8(o.files[1]);
     const fs::path folder = objPath.parent_path().empty() ? fs::path(".") : objPath.parent_path();
-    const fs::path mtlPath = fs::path(objPath).replace_extension(".mtl");
+    const std::string mtlName = mtlFileName(objPath);
+    const fs::path mtlPath = folder / orv::pathFromUtf8(mtlName);
     const fs::path bark = fs::path(orv::kBarkTexturePath).filename();
     const fs::path leaf = fs::path(o.green ? orv::kGreenLeafTexturePath : orv::kBlossomTexturePath).filename();
 
-    // Each file under a name of its own, renamed when all is written: a failed
-    // or stopped export leaves no half-written model under the asked-for name.
-    const auto partOf = [](fs::path path) { return path += ".part"; };
-    const auto removeParts = [&] {
-        std::error_code ignored;
-        fs::remove(partOf(objPath), ignored);
-        fs::remove(partOf(mtlPath), ignored);
-    };
-    std::ofstream obj(partOf(objPath), std::ios::binary | std::ios::trunc);
-    std::ofstream mtl(partOf(mtlPath), std::ios::binary | std::ios::trunc);
-    if (!obj || !mtl) {
+    orv::OutputFile objFile(objPath);
+    orv::OutputFile mtlFile(mtlPath);
+    ObjCounts counts;
+    {
+        std::ofstream obj(objFile.temporaryPath(), std::ios::binary | std::ios::trunc);
+        std::ofstream mtl(mtlFile.temporaryPath(), std::ios::binary | std::ios::trunc);
+        if (!obj || !mtl) {
+            std::cerr << "orvenna_tree: cannot write " << orv::utf8FromPath(obj ? mtlPath : objPath)
+                      << " (does its folder exist?)\n";
+            return 2;
+        }
+        writeTreeMtl(mtl, bark.string(), leaf.string());
+        const bool terminal = orv::standardOutputIsTerminal();
+        try {
+            counts = writeTreeObj(obj, mtlName, models.branch, models.leaf, grown->branchMatrices,
+                                  grown->leafMatrices, exportProgress(terminal));
+        } catch (const Interrupted&) {
+            obj.close();
+            mtl.close();
+            return interrupted(objPath);
+        }
+        if (terminal) std::cout << '\n';
         obj.close();
         mtl.close();
-        removeParts();
-        std::cerr << "orvenna_tree: cannot write " << orv::utf8FromPath(obj ? mtlPath : objPath)
-                  << " (does its folder exist?)\n";
-        return 2;
-    }
-    writeTreeMtl(mtl, bark.string(), leaf.string());
-
-    const bool terminal = orv::standardOutputIsTerminal();
-    const ExportProgress bar = progressBar;
-    const ObjCounts counts = writeTreeObj(obj, orv::utf8FromPath(mtlPath.filename()), models.branch, models.leaf,
-                                          grown.branchMatrices, grown.leafMatrices, terminal ? bar : ExportProgress{});
-    if (terminal) std::cout << '\n';
-    obj.close();
-    mtl.close();
-    if (!obj || !mtl) {
-        removeParts();
-        std::cerr << "orvenna_tree: writing " << orv::utf8FromPath(objPath) << " failed (is the disk full?)\n";
-        return 2;
+        if (!obj || !mtl) {
+            std::cerr << "orvenna_tree: writing " << orv::utf8FromPath(objPath) << " failed (is the disk full?)\n";
+            return 2;
+        }
     }
 
     std::error_code ec;
@@ -82,24 +123,21 @@ int exportObj(const Options& o) {
                                              folder / leaf}}) {
         if (fs::exists(to, ec) && fs::equivalent(from, to, ec)) continue;
         if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
-            removeParts();
             std::cerr << "orvenna_tree: cannot copy " << orv::utf8FromPath(from) << " to " << orv::utf8FromPath(to)
                       << ": " << ec.message() << '\n';
             return 2;
         }
     }
-    for (const fs::path& path : {mtlPath, objPath}) {
-        fs::rename(partOf(path), path, ec);
-        if (ec) {
-            removeParts();
-            std::cerr << "orvenna_tree: cannot write " << orv::utf8FromPath(path) << ": " << ec.message() << '\n';
+    for (orv::OutputFile* file : {&mtlFile, &objFile}) {
+        std::string error;
+        if (!file->commit(error)) {
+            std::cerr << "orvenna_tree: cannot write " << orv::utf8FromPath(file->path()) << ": " << error << '\n';
             return 2;
         }
     }
-    std::cout << "Wrote " << orv::utf8FromPath(objPath) << ": " << grown.branchMatrices.size() << " segments, "
-              << grown.leafMatrices.size() << " leaves, " << counts.positions << " vertices, " << counts.faces
-              << " triangles; " << orv::utf8FromPath(mtlPath.filename()) << ", " << bark.string() << " and "
-              << leaf.string() << " beside it.\n";
+    std::cout << "Wrote " << orv::utf8FromPath(objPath) << ": " << grown->branchMatrices.size() << " segments, "
+              << grown->leafMatrices.size() << " leaves, " << counts.positions << " vertices, " << counts.faces
+              << " triangles; " << mtlName << ", " << bark.string() << " and " << leaf.string() << " beside it.\n";
     return 0;
 }
 
@@ -142,9 +180,9 @@ int exportGlb(const Options& o) {
     const auto started = std::chrono::steady_clock::now();
     const fs::path data = dataFolder(o);
     const TreeModels models = readModels(data);
-    GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
-    if (!grown.readable) return cannotRead(o.files[0]);
-    grown.system.current = std::string();
+    int status = 0;
+    const std::optional<GrownTree> grown = growForExport(o, status);
+    if (!grown) return status;
 
     OpenedImage bark;
     OpenedImage leaf;
@@ -155,17 +193,14 @@ int exportGlb(const Options& o) {
 
     const fs::path outPath = orv::pathFromUtf8(o.files[1]);
     const std::string outName = orv::utf8FromPath(outPath);
-    fs::path partPath = outPath;
-    partPath += ".part";
-    std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
+    orv::OutputFile file(outPath);
+    std::ofstream out(file.temporaryPath(), std::ios::binary | std::ios::trunc);
     if (!out) {
         std::cerr << "orvenna_tree: cannot write " << outName << " (does its folder exist?)\n";
         return 2;
     }
     const auto fail = [&](const std::string& why) {
         out.close();
-        std::error_code ignored;
-        fs::remove(partPath, ignored);
         std::cerr << "orvenna_tree: cannot write " << outName << ": " << why << '\n';
         return 2;
     };
@@ -174,8 +209,11 @@ int exportGlb(const Options& o) {
     const bool terminal = orv::standardOutputIsTerminal();
     GlbWritten written;
     try {
-        written = writeTreeGlb(out, models.branch, models.leaf, grown.branchMatrices, grown.leafMatrices, form,
-                               bark.image, leaf.image, terminal ? ExportProgress(progressBar) : ExportProgress{});
+        written = writeTreeGlb(out, models.branch, models.leaf, grown->branchMatrices, grown->leafMatrices, form,
+                               bark.image, leaf.image, exportProgress(terminal));
+    } catch (const Interrupted&) {
+        out.close();
+        return interrupted(outPath);
     } catch (const std::exception& e) {
         if (terminal) std::cout << '\n';
         return fail(e.what());
@@ -184,17 +222,14 @@ int exportGlb(const Options& o) {
     if (!written.error.empty()) return fail(written.error);
     out.close();
     if (!out) return fail("writing failed (is the disk full?)");
-    std::error_code ec;
-    fs::rename(partPath, outPath, ec);
-    if (ec) return fail(ec.message());
+    if (std::string error; !file.commit(error)) return fail(error);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "Wrote " << outName << " (" << (o.instanced ? "instanced" : "merged") << "): "
-              << grown.branchMatrices.size() << " segments, " << grown.leafMatrices.size() << " leaves, "
+              << grown->branchMatrices.size() << " segments, " << grown->leafMatrices.size() << " leaves, "
               << written.vertices << " vertices, " << written.triangles << " triangles, " << written.bytes
               << " bytes in " << std::fixed << std::setprecision(1) << seconds << " s.\n";
     return 0;
 }
-
 
 }  // namespace orv::treetool

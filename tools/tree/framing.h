@@ -1,7 +1,7 @@
 #pragma once
 // The view from which a preview shows a whole tree. Pure logic; no GL.
 #include "render/matrix.h"
-#include "tree_report.h"
+#include "bounds.h"
 
 namespace orv::treetool {
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+#include "placed_model.h"
 #include "trees/tree_assets.h"
 
 namespace orv::treetool {
@@ -165,44 +166,6 @@ std::optional<Placement> decomposed(const Mat4& matrix) {
     for (int i = 0; i < 3; ++i) p.scale[i] = static_cast<float>(scale[i]);
     return p;
 }
-
-// A model placed by one matrix, as the merged form writes it.
-class PlacedModel {
-public:
-    explicit PlacedModel(const Mat4& matrix) : m_(matrix) {
-        for (float& f : m_.m) f = finiteOrZero(f);
-        normalMatrix_ = transpose(inverse(m_));
-        const Vec3 x{m_(0, 0), m_(0, 1), m_(0, 2)};
-        const Vec3 y{m_(1, 0), m_(1, 1), m_(1, 2)};
-        const Vec3 z{m_(2, 0), m_(2, 1), m_(2, 2)};
-        mirrored_ = dot(cross(x, y), z) < 0.0f;
-    }
-
-    Vec3 position(const Vertex& v) const {
-        const Vec3 p = transformPoint(m_, {v[0], v[1], v[2]});
-        return {finiteOrZero(p.x), finiteOrZero(p.y), finiteOrZero(p.z)};
-    }
-
-    // By the inverse transpose, made unit; a flattened instance, whose normals
-    // are lost, keeps its model's.
-    Vec3 normal(const Vertex& v) const {
-        const Vec3 model{v[3], v[4], v[5]};
-        const Vec3 n = transformDirection(normalMatrix_, model);
-        const float l = std::sqrt(dot(n, n));
-        if (l > 0.0f && std::isfinite(l)) return (1.0f / l) * n;
-        const float ml = std::sqrt(dot(model, model));
-        return ml > 0.0f && std::isfinite(ml) ? (1.0f / ml) * model : Vec3{0.0f, 1.0f, 0.0f};
-    }
-
-    // A mirror turns the triangles' winding; they are turned back so that their
-    // front faces still face out.
-    bool mirrored() const { return mirrored_; }
-
-private:
-    Mat4 m_;
-    Mat4 normalMatrix_;
-    bool mirrored_ = false;
-};
 
 Vec3 unitNormal(const Vertex& v) {
     const Vec3 n{v[3], v[4], v[5]};
@@ -510,7 +473,9 @@ public:
                 }
                 for (const Mat4& matrix : *part.matrices) {
                     const PlacedModel placed(matrix);
-                    for (const Vertex& v : model.vertices) writeVertex(placed.position(v), placed.normal(v), v);
+                    for (const Vertex& v : model.vertices) {
+                        writeVertex(placed.position({v[0], v[1], v[2]}), placed.normal({v[3], v[4], v[5]}), v);
+                    }
                     tick_();
                 }
                 break;
@@ -648,7 +613,7 @@ GlbWritten writeTreeGlb(std::ostream& out, const MeshData& branchModel, const Me
         } else {
             for (const Mat4& matrix : *part.matrices) {
                 const PlacedModel placed(matrix);
-                for (const Vertex& v : part.model->vertices) bounds[p].add(placed.position(v));
+                for (const Vertex& v : part.model->vertices) bounds[p].add(placed.position({v[0], v[1], v[2]}));
             }
         }
     }

@@ -8,18 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "bounds.h"
 #include "render/matrix.h"
-#include "tree_report.h"
+#include "tree_models.h"
+#include "trees/tree_generator.h"
+#include "warnings.h"
 
 namespace orv::treetool {
 
-// What the file looks like from outside, enough to notice a save.
+// What the file looks like, enough to notice a save: its time and size, and a
+// hash of its contents for a save that keeps both (a file system whose times
+// are coarse, an editor that saves twice within one tick).
 struct FileStamp {
     bool exists = false;
     std::filesystem::file_time_type time{};
     std::uintmax_t size = 0;
+    std::uint64_t contents = 0;  // 0 when not hashed: unreadable, or too large to hash on every poll
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
+
+// Files up to this size are hashed on every poll; larger ones are told apart by
+// time and size alone. Tree files are a few hundred bytes.
+inline constexpr std::uintmax_t kHashedFileBytes = std::uintmax_t{1} << 20;
 
 // The stamp of path now; a file that cannot be asked about does not exist.
 FileStamp stampOf(const std::filesystem::path& path);
@@ -36,6 +46,9 @@ struct BuildRequest {
 struct TreeBuild {
     BuildRequest request;
     bool readable = false;
+    // Growing failed (out of memory on a huge tree, for one): why. The tree on
+    // screen stays.
+    std::string failure;
     bool grownAsWritten = false;  // what the demo would grow from the file is the file's own tree
     // The rewriting steps of the whole tree: the file's iterations, or fewer
     // where the string stops changing or the demo's size bound stops it.
@@ -43,16 +56,34 @@ struct TreeBuild {
     std::vector<Mat4> branchMatrices;
     std::vector<Mat4> leafMatrices;
     TreeGenerator generator{TreeGeometry{}};  // places the tree in the world
-    Bounds world;                     // of the whole tree, also at an earlier step
+    Bounds world;                     // of the tree shown, at its step
     std::vector<Warning> warnings;    // of the whole tree, worded as check words them
+    // The work the build did: the symbols of every tree string it derived.
+    std::uint64_t derivedSymbols = 0;
 };
 
-// Grows the tree of path as the request asks, with the report that check gives
-// on the whole tree. An unreadable file is not grown (the demo would grow its
-// built-in tree instead).
-// A seed, when given, replaces the file's.
+// What the whole tree of one version of the file gave, which the builds of its
+// earlier steps reuse rather than growing the whole tree again.
+struct WholeTree {
+    FileStamp stamp;
+    bool grownAsWritten = false;
+    std::uint64_t steps = 0;
+    std::vector<Warning> warnings;
+};
+
+// What a readable build tells of its version's whole tree.
+WholeTree wholeTreeOf(const TreeBuild& build);
+
+// Grows the tree of path as the request asks, with the warnings that check
+// gives on the whole tree, through the lean path: the demo's readers on the
+// file read once, the derivation, the walk, the bounds and the warnings;
+// nothing of check's other measurements. A step of a version whose whole tree
+// is known grows that step alone. An unreadable file is not grown (the demo
+// would grow its built-in tree instead). A seed, when given, replaces the
+// file's; maxBytes, when given, the demo's cap on the tree string.
 TreeBuild buildTree(const std::string& path, const BuildRequest& request, const TreeModels& models,
-                    std::size_t maxBytes = kMaxTreeStringBytes, std::optional<std::uint64_t> seed = std::nullopt);
+                    std::optional<std::size_t> maxBytes = std::nullopt,
+                    std::optional<std::uint64_t> seed = std::nullopt, const WholeTree* known = nullptr);
 
 // Whether a grown tree may replace the one on screen: the demo grows this
 // file's own tree, and its brackets balance.
@@ -74,8 +105,9 @@ public:
 
     // A finished build and the file's stamp after it. A build whose file
     // changed while it was read, or that a newer request superseded, is
-    // discarded; an unreadable file that exists is tried again on the next
-    // poll (it may be in the middle of a save).
+    // discarded; an unreadable file that exists is tried again (it may be in
+    // the middle of a save), after a wait that grows while it stays so; a
+    // build that failed is not tried again until the file or the step changes.
     Offer offer(TreeBuild build, const FileStamp& after);
 
     // The step to show: none for the whole tree. Steps are clamped to the
@@ -90,6 +122,12 @@ public:
     const std::vector<Warning>& warnings() const { return warnings_; }
     // The latest version of the file could not be grown; the last good tree stays.
     bool keepingLastGood() const { return keepingLastGood_; }
+    // Why growing the latest version failed, if it did.
+    const std::string& failure() const { return failure_; }
+
+    // An unreadable file is asked for again after this many polls at most
+    // (five seconds at the view's pace), the wait doubling from one poll.
+    static constexpr std::uint64_t kMostPollsBetweenRetries = 25;
 
 private:
     std::optional<FileStamp> lastSeen_;
@@ -99,6 +137,9 @@ private:
     std::optional<TreeBuild> shown_;
     std::vector<Warning> warnings_;
     bool keepingLastGood_ = false;
+    std::string failure_;
+    std::uint64_t failedReads_ = 0;     // in a row, of a file that exists
+    std::uint64_t pollsToWait_ = 0;     // before it is asked for again
 };
 
 // The window's title: the file name, the step shown of the file's steps, the

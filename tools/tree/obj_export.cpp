@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "placed_model.h"
+#include "platform/utf8_system.h"
 #include "trees/tree_assets.h"
 
 namespace orv::treetool {
@@ -98,11 +100,6 @@ void vectorLine(LineWriter& w, std::string_view tag, Vec3 v) {
     w.text("\n");
 }
 
-Vec3 unitOrZero(Vec3 v) {
-    const float l = std::sqrt(dot(v, v));
-    return l > 0.0f && std::isfinite(l) ? (1.0f / l) * v : Vec3{0.0f, 0.0f, 0.0f};
-}
-
 struct Written {
     std::uint64_t positions = 0;
     std::uint64_t normals = 0;
@@ -112,9 +109,9 @@ struct Written {
 void writeInstances(LineWriter& w, const IndexedModel& model, const std::vector<Mat4>& matrices, Written& base,
                     ObjCounts& counts, const std::function<void()>& tick) {
     for (const Mat4& m : matrices) {
-        const Mat4 normalMatrix = transpose(inverse(m));
-        for (const Vec3 p : model.positions) vectorLine(w, "v", transformPoint(m, p));
-        for (const Vec3 n : model.normals) vectorLine(w, "vn", unitOrZero(transformDirection(normalMatrix, n)));
+        const PlacedModel placed(m);
+        for (const Vec3 p : model.positions) vectorLine(w, "v", placed.position(p));
+        for (const Vec3 n : model.normals) vectorLine(w, "vn", placed.normal(n));
         for (const auto& t : model.texcoords) {
             w.text("vt ");
             w.number(t[0]);
@@ -122,9 +119,13 @@ void writeInstances(LineWriter& w, const IndexedModel& model, const std::vector<
             w.number(t[1]);
             w.text("\n");
         }
+        // A mirror turns the winding; the corners go the other way round, so
+        // that the faces agree with their normals.
+        const std::array<int, 3> order = placed.mirrored() ? std::array<int, 3>{0, 2, 1} : std::array<int, 3>{0, 1, 2};
         for (const auto& triangle : model.triangles) {
             w.text("f");
-            for (const auto& corner : triangle) {
+            for (const int c : order) {
+                const auto& corner = triangle[static_cast<std::size_t>(c)];
                 w.text(" ");
                 w.number(base.positions + corner[0] + 1);
                 w.text("/");
@@ -187,6 +188,17 @@ ObjCounts writeTreeObj(std::ostream& obj, std::string_view mtlFile, const MeshDa
     counts.texcoords = base.texcoords;
     if (progress && total == 0) progress(0, 0);
     return counts;
+}
+
+std::string mtlFileName(const std::filesystem::path& objPath) {
+    // Readers differ on blanks in "mtllib": some take the rest of the line as
+    // one name, others (as the format has it) each word as a library of its
+    // own. A name without blanks reads the same in all of them.
+    std::string name = orv::utf8FromPath(std::filesystem::path(objPath).replace_extension(".mtl").filename());
+    for (char& c : name) {
+        if (c == ' ' || c == '\t') c = '_';
+    }
+    return name;
 }
 
 namespace {

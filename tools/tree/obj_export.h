@@ -4,8 +4,10 @@
 // coordinates, in two groups with the materials "bark" and "leaf". Pure logic;
 // no GL. The text goes straight to the stream, one instance at a time.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +36,10 @@ ObjCounts writeTreeObj(std::ostream& obj, std::string_view mtlFile, const MeshDa
 // The counts writeTreeObj gives for these models and instance counts, without writing.
 ObjCounts expectedObjCounts(const MeshData& branchModel, const MeshData& leafModel, std::uint64_t segments,
                             std::uint64_t leaves);
+
+// The name of an OBJ's material library, written beside it: OUT.mtl for
+// OUT.obj, with blanks made underscores.
+std::string mtlFileName(const std::filesystem::path& objPath);
 
 // The two materials with the demo's bark and leaf colours, naming the texture
 // files (which the caller puts beside the MTL).

@@ -5,7 +5,7 @@
 // pixels, y downward as the window gives them.
 #include "framing.h"
 #include "render/matrix.h"
-#include "tree_report.h"
+#include "bounds.h"
 
 namespace orv::treetool {
 

@@ -73,7 +73,8 @@ constexpr const char* kCheckHelp =
     "median and most segments and leaves over 9 seeds from it. Writes nothing.\n"
     "\n"
     "Options:\n"
-    "  --json           the report as one JSON object (default: text)\n";
+    "  --json           the report as one JSON object (default: text); text is\n"
+    "                   UTF-8, and a bound that is not a finite number is null\n";
 
 constexpr const char* kCheckExamples =
     "\n"
@@ -91,17 +92,19 @@ constexpr const char* kExportHelp =
     "Grows the tree of FILE and writes it, in tree space, in the form OUT's\n"
     "extension names, overwriting it. The folder of OUT must exist.\n"
     "\n"
-    "OUT.obj: an OBJ model, with OUT.mtl (its materials) and the bark and leaf\n"
+    "OUT.obj: an OBJ model, with OUT.mtl (its materials; blanks in its name\n"
+    "become underscores, as readers differ on them) and the bark and leaf\n"
     "textures beside it (bark_small.jpg, and blossom.png or green_leaf_s.png,\n"
     "copied from the data folder), overwriting those too.\n"
     "\n"
     "OUT.glb: one binary glTF 2.0 file with the bark and leaf materials and both\n"
     "textures inside; the leaves are cut out by their texture's alpha and seen from\n"
     "both sides. By default every segment and leaf is placed into two meshes,\n"
-    "bark and leaves, which every glTF reader opens. --instanced writes each model\n"
-    "once and every segment and leaf as an instance of it (EXT_mesh_gpu_instancing),\n"
-    "many times smaller; only readers that support that extension open it. A tree\n"
-    "whose file would pass glTF's 4 GiB limit is refused, with its size.\n"
+    "branches and leaves (with the materials bark and leaf), which every glTF\n"
+    "reader opens. --instanced writes each model once and every segment and leaf\n"
+    "as an instance of it (EXT_mesh_gpu_instancing), many times smaller; only\n"
+    "readers that support that extension open it. A tree whose file would pass\n"
+    "glTF's 4 GiB limit is refused, with its size.\n"
     "\n"
     "Options:\n"
     "  --instanced      .glb only: instances instead of merged meshes (default: merged)\n"
@@ -115,7 +118,8 @@ constexpr const char* kExportExamples =
     "  orvenna_tree export my_tree.txt out/green.glb --instanced --season green --data data\n"
     "\n"
     "Exit status: 0 written; 2 bad usage, a tree file that cannot be read or an\n"
-    "output that cannot be written (nothing is left of a .glb that failed).\n";
+    "output that cannot be written; 130 stopped by Ctrl-C. A failed or stopped\n"
+    "export leaves nothing behind.\n";
 
 constexpr const char* kPreviewHelp =
     "usage: orvenna_tree preview FILE OUT.png [--size WxH] [--season blossom|green] [--seed N] [--data DIR]\n"
@@ -140,8 +144,8 @@ constexpr const char* kViewHelp =
     "usage: orvenna_tree view FILE [--seed N] [--data DIR]\n"
     "\n"
     "Opens a window that shows the tree of FILE as the demo draws it at midday, and\n"
-    "grows it again whenever FILE is saved (a save counts once its time and size hold\n"
-    "still for a fifth of a second). A save that the demo could not grow as written\n"
+    "grows it again whenever FILE is saved (a save counts once its time, size and\n"
+    "contents hold still for a fifth of a second). A save that the demo could not grow as written\n"
     "(unreadable, a rejected rule line, no startingSymbol, brackets that do not\n"
     "balance) keeps the last good tree on screen. Each save's warnings are printed\n"
     "as check words them; the title shows the step, the segments, the leaves and the\n"
@@ -170,6 +174,23 @@ constexpr const char* kViewExamples =
 
 bool isCommand(std::string_view name) {
     return name == "check" || name == "export" || name == "preview" || name == "view";
+}
+
+bool isOption(std::string_view arg) {
+    for (const std::string_view option : {"--json", "--instanced", "--season", "--size", "--seed", "--data"}) {
+        if (arg == option) return true;
+    }
+    return false;
+}
+
+// The options each command uses beside --seed and --data, which all take; any
+// other is refused rather than silently ignored.
+bool takesOption(std::string_view command, std::string_view option) {
+    if (option == "--seed" || option == "--data") return true;
+    if (command == "check") return option == "--json";
+    if (command == "export") return option == "--instanced" || option == "--season";
+    if (command == "preview") return option == "--size" || option == "--season";
+    return false;
 }
 
 
@@ -230,6 +251,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& problem)
             if (i + 1 >= argc) return std::nullopt;
             return std::string_view(argv[++i]);
         };
+        if (isOption(arg) && isCommand(o.command) && !takesOption(o.command, arg)) {
+            problem = o.command + " does not take " + std::string(arg);
+            return std::nullopt;
+        }
         if (arg == "--json") {
             o.json = true;
         } else if (arg == "--instanced") {
@@ -280,12 +305,6 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& problem)
     }
     if (o.files.size() != wanted) {
         problem = o.command + " takes " + (wanted == 1 ? "one file" : "a tree file and an output file");
-        return std::nullopt;
-    }
-    const bool writesTree = o.command == "export" || o.command == "preview";
-    if ((o.json && o.command != "check") || (o.instanced && o.command != "export") ||
-        ((o.green || o.width != 800 || o.height != 800) && !writesTree)) {
-        problem = "an option that " + o.command + " does not take";
         return std::nullopt;
     }
     if (o.command == "export") {

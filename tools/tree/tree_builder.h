@@ -21,6 +21,9 @@ struct FinishedBuild {
     FileStamp after;
 };
 
+// Grows the tree a request asks for; runs on the worker thread.
+using GrowFunction = std::function<TreeBuild(const BuildRequest&)>;
+
 class TreeBuilder {
 public:
     // onReady runs on the worker thread after each finished build (the view
@@ -28,13 +31,16 @@ public:
     // A seed, when given, replaces the file's.
     TreeBuilder(std::string path, TreeModels models, std::function<void()> onReady = {},
                 std::optional<std::uint64_t> seed = std::nullopt);
+    // The same with another way to grow (tests hand in one that fails).
+    TreeBuilder(std::string path, GrowFunction grow, std::function<void()> onReady = {});
     // Waits for the build in flight, if any.
     ~TreeBuilder();
     TreeBuilder(const TreeBuilder&) = delete;
     TreeBuilder& operator=(const TreeBuilder&) = delete;
 
     // Starts a build once the worker is free; replaces a request not yet
-    // started, and a build in flight then finishes unseen.
+    // started, and a build in flight then finishes unseen. A build that throws
+    // (out of memory on a huge tree) is handed over as failed, with why.
     void request(const BuildRequest& request);
     // The latest finished build not yet taken.
     std::optional<FinishedBuild> take();
@@ -43,9 +49,8 @@ private:
     void run();
 
     const std::string path_;
-    const TreeModels models_;
+    const GrowFunction grow_;
     const std::function<void()> onReady_;
-    const std::optional<std::uint64_t> seed_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<BuildRequest> pending_;

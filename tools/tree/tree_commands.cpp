@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "config/settings_text.h"
+#include "report_writers.h"
 #include "platform/program_folder.h"
 #include "platform/utf8_system.h"
 #include "trees/tree_assets.h"
@@ -63,7 +64,7 @@ int check(const Options& o) {
 int preview(const Options& o) {
     const fs::path data = dataFolder(o);
     GrownTree grown = growTree(o.files[0], orv::kMaxTreeStringBytes, o.seed);
-    if (!grown.readable) return cannotRead(o.files[0]);
+    if (!grown.readable()) return cannotRead(o.files[0]);
     const TreeReport report = reportOn(grown, readModels(data));
     grown.system.current = std::string();
 

@@ -9,15 +9,17 @@
 #include <utility>
 
 #include "app/window.h"
+#include "number_text.h"
 #include "platform/utf8_system.h"
 
 namespace orv::treetool {
 
-TreeView::TreeView(std::string path, TreeModels models, std::ostream& out, std::function<void()> wake,
-                   std::optional<std::uint64_t> seed)
+TreeView::TreeView(std::string path, TreeModels models, std::ostream& out, std::ostream& err,
+                   std::function<void()> wake, std::optional<std::uint64_t> seed)
     : path_(std::move(path)),
       fileName_(utf8FromPath(pathFromUtf8(path_).filename())),
       out_(out),
+      err_(err),
       builder_(path_, std::move(models), std::move(wake), seed) {}
 
 bool TreeView::update(double now) {
@@ -55,6 +57,11 @@ void TreeView::report(Offer offer, const TreeBuild* shown) {
              << withThousands(shown->leafMatrices.size()) << " leaves";
         if (shown->request.step) out_ << " at step " << *shown->request.step;
         out_ << ", " << texts.size() << (texts.size() == 1 ? " warning" : " warnings") << '\n';
+    } else if (!live_.failure().empty()) {
+        err_ << "orvenna_tree: " << fileName_ << ": growing the tree failed (" << live_.failure() << "); "
+             << (shown ? "the last good tree stays" : "nothing to show yet") << std::endl;
+        printed_ = std::move(texts);
+        return;
     } else {
         out_ << fileName_ << ": cannot be grown as written; "
              << (shown ? "the last good tree stays" : "nothing to show yet") << '\n';
@@ -200,12 +207,13 @@ int runTreeView(const std::string& path, const TreeModels& models, std::optional
     std::ostringstream why;
     const std::string name = utf8FromPath(pathFromUtf8(path).filename());
     if (!openResizableWindow(window, kStartWidth, kStartHeight, name.c_str(), why)) {
-        err << "orvenna_tree: the view needs a display with an OpenGL 4.6 core context: " << why.str() << '\n';
+        err << "orvenna_tree: the view needs a display with an OpenGL 4.6 core context (" << why.str()
+            << "): " << windowFailureHint() << '\n';
         return 2;
     }
     {
         // The worker wakes the loop when a tree is ready; GLFW allows that call from any thread.
-        TreeView view(path, models, out, [] { glfwPostEmptyEvent(); }, seed);
+        TreeView view(path, models, out, err, [] { glfwPostEmptyEvent(); }, seed);
         ViewInput input;
         input.view = &view;
         glfwSetWindowUserPointer(window.window, &input);

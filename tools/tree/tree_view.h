@@ -10,7 +10,7 @@
 #include "live_tree.h"
 #include "orbit_camera.h"
 #include "tree_builder.h"
-#include "tree_preview.h"
+#include "midday_tree.h"
 
 namespace orv::treetool {
 
@@ -23,10 +23,11 @@ public:
     // polls that agree, so within about half a second.
     static constexpr double kPollSeconds = 0.2;
 
-    // Messages (what each save gave, its warnings) go to out. wake runs on the
-    // worker thread when a build is ready. A seed, when given, replaces the file's.
-    TreeView(std::string path, TreeModels models, std::ostream& out, std::function<void()> wake = {},
-             std::optional<std::uint64_t> seed = std::nullopt);
+    // Messages (what each save gave, its warnings) go to out, a build that
+    // failed to err. wake runs on the worker thread when a build is ready. A
+    // seed, when given, replaces the file's.
+    TreeView(std::string path, TreeModels models, std::ostream& out, std::ostream& err,
+             std::function<void()> wake = {}, std::optional<std::uint64_t> seed = std::nullopt);
 
     // Polls the file if it is time (now in seconds, any steady origin) and
     // takes a finished build. True when what is shown changed.
@@ -58,6 +59,7 @@ private:
     std::string path_;
     std::string fileName_;
     std::ostream& out_;
+    std::ostream& err_;
     LiveTree live_;
     MiddayTree tree_;
     OrbitCamera camera_;
