@@ -205,7 +205,11 @@ TEST(TreeReport, JsonKeepsUtf8AndReplacesOnlyInvalidBytes) {
     std::filesystem::remove_all(folder);
     EXPECT_NE(json.str().find("\"starting_string\": \"F\\u0001\xC3\xA9\\\"\\\\\\ufffd\\ufffd\\ufffd\""), std::string::npos)
         << json.str();
-    EXPECT_NE(json.str().find("\"file\": \"" + path + "\""), std::string::npos) << "the folder's name as it is";
+    // A Windows path's backslashes are escaped in JSON, the rest as it is.
+    std::string escapedPath;
+    for (const char c : path) escapedPath += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_NE(json.str().find("\"file\": \"" + escapedPath + "\""), std::string::npos)
+        << "the folder's name as it is";
 }
 
 // Bounds past a float's range are null in JSON, which has no spelling for
