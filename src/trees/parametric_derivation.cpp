@@ -1,0 +1,232 @@
+#include "trees/parametric_derivation.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "trees/l_system.h"
+
+namespace orv {
+
+namespace {
+
+// A place in a module string: the module and where its parameters start.
+struct ModuleCursor {
+    std::size_t index = 0;
+    std::size_t parameter = 0;
+};
+
+bool sameShape(const ModuleString& string, std::size_t index, const FormalModule& module) {
+    return string.symbols[index] == module.symbol && string.parameterCounts[index] == module.formals.size();
+}
+
+// Walks left from the module at `at` along the path toward the root and
+// matches the rule's left context, last module first. Fills where each
+// context module's parameters are.
+bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& string,
+                      ModuleCursor at, std::vector<std::size_t>& parameterStarts) {
+    const std::vector<FormalModule>& context = rule.leftContext;
+    parameterStarts.resize(context.size());
+    ModuleCursor cursor = at;
+    const auto stepBack = [&]() {
+        if (cursor.index == 0) return false;
+        --cursor.index;
+        cursor.parameter -= string.parameterCounts[cursor.index];
+        return true;
+    };
+    for (std::size_t k = context.size(); k-- > 0;) {
+        for (;;) {
+            if (!stepBack()) return false;
+            const char c = string.symbols[cursor.index];
+            if (c == ']') {  // a complete branch: not on the path
+                std::size_t depth = 1;
+                while (depth > 0) {
+                    if (!stepBack()) return false;
+                    const char inside = string.symbols[cursor.index];
+                    if (inside == ']') ++depth;
+                    if (inside == '[') --depth;
+                }
+                continue;
+            }
+            if (c == '[' || ignored.test(static_cast<unsigned char>(c))) continue;
+            break;
+        }
+        if (!sameShape(string, cursor.index, context[k])) return false;
+        parameterStarts[k] = cursor.parameter;
+    }
+    return true;
+}
+
+// Walks right from the module after `at` and matches the right context.
+bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& string,
+                       ModuleCursor at, std::vector<std::size_t>& parameterStarts) {
+    const std::vector<FormalModule>& context = rule.rightContext;
+    parameterStarts.resize(context.size());
+    ModuleCursor cursor{at.index + 1, at.parameter + string.parameterCounts[at.index]};
+    const std::size_t size = string.size();
+    const auto stepOn = [&]() {
+        cursor.parameter += string.parameterCounts[cursor.index];
+        ++cursor.index;
+    };
+    for (std::size_t k = 0; k < context.size(); ++k) {
+        const char wanted = context[k].symbol;
+        if (wanted == ']') {
+            // Skip what is left of the branch the match is in, up to its "]".
+            std::size_t depth = 0;
+            for (;;) {
+                if (cursor.index >= size) return false;
+                const char c = string.symbols[cursor.index];
+                if (c == ']') {
+                    if (depth == 0) break;
+                    --depth;
+                }
+                if (c == '[') ++depth;
+                stepOn();
+            }
+        } else {
+            for (;;) {
+                if (cursor.index >= size) return false;
+                const char c = string.symbols[cursor.index];
+                if (c == '[' && wanted != '[') {  // a complete branch: off this axis
+                    std::size_t depth = 0;
+                    do {
+                        if (cursor.index >= size) return false;
+                        const char inside = string.symbols[cursor.index];
+                        if (inside == '[') ++depth;
+                        if (inside == ']') --depth;
+                        stepOn();
+                    } while (depth > 0);
+                    continue;
+                }
+                if (c != wanted && ignored.test(static_cast<unsigned char>(c))) {
+                    stepOn();
+                    continue;
+                }
+                break;
+            }
+        }
+        if (!sameShape(string, cursor.index, context[k])) return false;
+        parameterStarts[k] = cursor.parameter;
+        stepOn();
+    }
+    return true;
+}
+
+// Scratch space for one step, kept between modules to spare allocations.
+struct RewriteScratch {
+    std::vector<double> bindings;
+    std::vector<double> stack;
+    std::vector<double> values;
+    std::vector<std::size_t> leftStarts;
+    std::vector<std::size_t> rightStarts;
+};
+
+void appendParameters(const ModuleString& string, std::size_t start, std::size_t count, std::vector<double>& to) {
+    to.insert(to.end(), string.parameters.begin() + static_cast<std::ptrdiff_t>(start),
+              string.parameters.begin() + static_cast<std::ptrdiff_t>(start + count));
+}
+
+enum class RuleOutcome { NoMatch, Applied, Fault };
+
+RuleOutcome tryRule(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& from,
+                    ModuleCursor at, ModuleString& to, RewriteScratch& scratch, EvaluationFault& fault) {
+    if (!sameShape(from, at.index, rule.predecessor)) return RuleOutcome::NoMatch;
+    if (!rule.leftContext.empty() && !matchLeftContext(rule, ignored, from, at, scratch.leftStarts)) {
+        return RuleOutcome::NoMatch;
+    }
+    if (!rule.rightContext.empty() && !matchRightContext(rule, ignored, from, at, scratch.rightStarts)) {
+        return RuleOutcome::NoMatch;
+    }
+    std::vector<double>& bindings = scratch.bindings;
+    bindings.clear();
+    for (std::size_t k = 0; k < rule.leftContext.size(); ++k) {
+        appendParameters(from, scratch.leftStarts[k], rule.leftContext[k].formals.size(), bindings);
+    }
+    appendParameters(from, at.parameter, rule.predecessor.formals.size(), bindings);
+    for (std::size_t k = 0; k < rule.rightContext.size(); ++k) {
+        appendParameters(from, scratch.rightStarts[k], rule.rightContext[k].formals.size(), bindings);
+    }
+    const auto faulted = [&](const Evaluation& evaluation) {
+        fault.ruleLine = rule.line;
+        fault.column = evaluation.column;
+        fault.problem = evaluation.problem;
+        return RuleOutcome::Fault;
+    };
+    if (rule.condition) {
+        const Evaluation holds = evaluate(*rule.condition, bindings, scratch.stack);
+        if (holds.problem != EvaluationProblem::None) return faulted(holds);
+        if (holds.value == 0) return RuleOutcome::NoMatch;
+    }
+    const ModuleCursor before{to.size(), to.parameters.size()};
+    for (const ModuleTemplate& module : rule.successor) {
+        scratch.values.clear();
+        for (const Expression& parameter : module.parameters) {
+            const Evaluation value = evaluate(parameter, bindings, scratch.stack);
+            if (value.problem != EvaluationProblem::None) {
+                to.symbols.resize(before.index);
+                to.parameterCounts.resize(before.index);
+                to.parameters.resize(before.parameter);
+                return faulted(value);
+            }
+            scratch.values.push_back(value.value);
+        }
+        to.append(module.symbol, scratch.values);
+    }
+    return RuleOutcome::Applied;
+}
+
+}  // namespace
+
+bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString& from, ModuleString& to,
+                           std::size_t maxBytes, std::uint64_t step, ParametricDerivationRecord& record) {
+    // Each symbol's rules, in file order.
+    std::array<std::vector<const ParametricRule*>, 256> rulesOf;
+    for (const ParametricRule& rule : grammar.rules) {
+        rulesOf[static_cast<unsigned char>(rule.predecessor.symbol)].push_back(&rule);
+    }
+    to.clear();
+    RewriteScratch scratch;
+    ModuleCursor at;
+    for (; at.index < from.size(); at.parameter += from.parameterCounts[at.index], ++at.index) {
+        const auto& candidates = rulesOf[static_cast<unsigned char>(from.symbols[at.index])];
+        RuleOutcome outcome = RuleOutcome::NoMatch;
+        for (const ParametricRule* rule : candidates) {
+            EvaluationFault fault;
+            outcome = tryRule(*rule, grammar.ignored, from, at, to, scratch, fault);
+            if (outcome == RuleOutcome::Fault) {
+                ++record.faults;
+                if (!record.firstFault) {
+                    fault.step = step;
+                    fault.module = at.index;
+                    record.firstFault = fault;
+                }
+            }
+            if (outcome != RuleOutcome::NoMatch) break;
+        }
+        if (outcome != RuleOutcome::Applied) {
+            to.append(from.symbols[at.index],
+                      std::span<const double>(from.parameters).subspan(at.parameter, from.parameterCounts[at.index]));
+        }
+        if (to.bytes() > maxBytes) return false;
+    }
+    return true;
+}
+
+ModuleString deriveParametric(const ParametricGrammar& grammar, ModuleString start, std::uint64_t steps,
+                              std::size_t maxBytes, ParametricDerivationRecord& record) {
+    ModuleString current = std::move(start);
+    ModuleString next;
+    const std::uint64_t bounded = steps < kMaxRewritingSteps ? steps : kMaxRewritingSteps;
+    for (std::uint64_t step = 1; step <= bounded; ++step) {
+        if (!rewriteParametricStep(grammar, current, next, maxBytes, step, record)) {
+            record.refusedStep = step;
+            break;
+        }
+        if (next == current) break;  // every later step would change nothing either
+        std::swap(current, next);
+        record.stepsDone = step;
+    }
+    return current;
+}
+
+}  // namespace orv
