@@ -16,6 +16,20 @@ struct ModuleCursor {
     std::size_t parameter = 0;
 };
 
+// Steps through the string that context matching may still take in this step.
+struct ContextScanBudget {
+    std::uint64_t left = 0;
+    bool exhausted = false;
+    bool take() {
+        if (left == 0) {
+            exhausted = true;
+            return false;
+        }
+        --left;
+        return true;
+    }
+};
+
 bool sameShape(const ModuleString& string, std::size_t index, const FormalModule& module) {
     return string.symbols[index] == module.symbol && string.parameterCounts[index] == module.formals.size();
 }
@@ -24,12 +38,12 @@ bool sameShape(const ModuleString& string, std::size_t index, const FormalModule
 // matches the rule's left context, last module first. Fills where each
 // context module's parameters are.
 bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& string,
-                      ModuleCursor at, std::vector<std::size_t>& parameterStarts) {
+                      ModuleCursor at, std::vector<std::size_t>& parameterStarts, ContextScanBudget& budget) {
     const std::vector<FormalModule>& context = rule.leftContext;
     parameterStarts.resize(context.size());
     ModuleCursor cursor = at;
     const auto stepBack = [&]() {
-        if (cursor.index == 0) return false;
+        if (cursor.index == 0 || !budget.take()) return false;
         --cursor.index;
         cursor.parameter -= string.parameterCounts[cursor.index];
         return true;
@@ -59,14 +73,16 @@ bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored,
 
 // Walks right from the module after `at` and matches the right context.
 bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& string,
-                       ModuleCursor at, std::vector<std::size_t>& parameterStarts) {
+                       ModuleCursor at, std::vector<std::size_t>& parameterStarts, ContextScanBudget& budget) {
     const std::vector<FormalModule>& context = rule.rightContext;
     parameterStarts.resize(context.size());
     ModuleCursor cursor{at.index + 1, at.parameter + string.parameterCounts[at.index]};
     const std::size_t size = string.size();
+    // Moves to the next module; false when the budget is spent.
     const auto stepOn = [&]() {
         cursor.parameter += string.parameterCounts[cursor.index];
         ++cursor.index;
+        return budget.take();
     };
     for (std::size_t k = 0; k < context.size(); ++k) {
         const char wanted = context[k].symbol;
@@ -81,7 +97,7 @@ bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored
                     --depth;
                 }
                 if (c == '[') ++depth;
-                stepOn();
+                if (!stepOn()) return false;
             }
         } else {
             for (;;) {
@@ -94,12 +110,12 @@ bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored
                         const char inside = string.symbols[cursor.index];
                         if (inside == '[') ++depth;
                         if (inside == ']') --depth;
-                        stepOn();
+                        if (!stepOn()) return false;
                     } while (depth > 0);
                     continue;
                 }
-                if (c != wanted && ignored.test(static_cast<unsigned char>(c))) {
-                    stepOn();
+                if (c != wanted && c != ']' && ignored.test(static_cast<unsigned char>(c))) {
+                    if (!stepOn()) return false;
                     continue;
                 }
                 break;
@@ -107,7 +123,7 @@ bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored
         }
         if (!sameShape(string, cursor.index, context[k])) return false;
         parameterStarts[k] = cursor.parameter;
-        stepOn();
+        if (k + 1 < context.size() && !stepOn()) return false;
     }
     return true;
 }
@@ -119,6 +135,7 @@ struct RewriteScratch {
     std::vector<double> values;
     std::vector<std::size_t> leftStarts;
     std::vector<std::size_t> rightStarts;
+    ContextScanBudget budget;
 };
 
 void appendParameters(const ModuleString& string, std::size_t start, std::size_t count, std::vector<double>& to) {
@@ -131,10 +148,10 @@ enum class RuleOutcome { NoMatch, Applied, Fault };
 RuleOutcome tryRule(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& from,
                     ModuleCursor at, ModuleString& to, RewriteScratch& scratch, EvaluationFault& fault) {
     if (!sameShape(from, at.index, rule.predecessor)) return RuleOutcome::NoMatch;
-    if (!rule.leftContext.empty() && !matchLeftContext(rule, ignored, from, at, scratch.leftStarts)) {
+    if (!rule.leftContext.empty() && !matchLeftContext(rule, ignored, from, at, scratch.leftStarts, scratch.budget)) {
         return RuleOutcome::NoMatch;
     }
-    if (!rule.rightContext.empty() && !matchRightContext(rule, ignored, from, at, scratch.rightStarts)) {
+    if (!rule.rightContext.empty() && !matchRightContext(rule, ignored, from, at, scratch.rightStarts, scratch.budget)) {
         return RuleOutcome::NoMatch;
     }
     std::vector<double>& bindings = scratch.bindings;
@@ -186,6 +203,7 @@ bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString&
     }
     to.clear();
     RewriteScratch scratch;
+    scratch.budget.left = kContextScanStepsPerModule * from.size() + kContextScanSlack;
     ModuleCursor at;
     for (; at.index < from.size(); at.parameter += from.parameterCounts[at.index], ++at.index) {
         const auto& candidates = rulesOf[static_cast<unsigned char>(from.symbols[at.index])];
@@ -202,6 +220,10 @@ bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString&
                 }
             }
             if (outcome != RuleOutcome::NoMatch) break;
+        }
+        if (scratch.budget.exhausted) {
+            record.refusedForContextScan = true;
+            return false;
         }
         if (outcome != RuleOutcome::Applied) {
             to.append(from.symbols[at.index],

@@ -24,6 +24,15 @@
 
 namespace orv {
 
+// Finding a context can mean stepping over many branches or ignored symbols
+// ("[A][A][A]...", each A looking left past all the branches before it), so a
+// step may take this many steps through the string per module of the string
+// before it, plus kContextScanSlack, and is refused beyond that. A tree's
+// contexts lie a few branches away; only a string built to defeat the
+// matching comes near.
+inline constexpr std::uint64_t kContextScanStepsPerModule = 64;
+inline constexpr std::uint64_t kContextScanSlack = std::uint64_t{1} << 24;
+
 struct EvaluationFault {
     std::size_t ruleLine = 0;
     std::size_t column = 0;       // of the operation, on the rule's line
@@ -36,20 +45,23 @@ struct ParametricDerivationRecord {
     std::uint64_t stepsDone = 0;
     std::optional<EvaluationFault> firstFault;
     std::uint64_t faults = 0;     // modules copied because of one
-    // Set when a step was refused: the one that would have passed the size cap.
+    // Set when a step was refused: the one that would have passed the size cap
+    // or, when refusedForContextScan, the context matching budget.
     std::uint64_t refusedStep = 0;
+    bool refusedForContextScan = false;
 };
 
 // One parallel step from `from` into `to` (replaced). Returns false, leaving
-// `to` partly written, when `to` would pass maxBytes. step (from 1) only
-// labels faults.
+// `to` partly written, when `to` would pass maxBytes or context matching
+// would pass its budget (the record says which). step (from 1) only labels
+// faults.
 bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString& from, ModuleString& to,
                            std::size_t maxBytes, std::uint64_t step, ParametricDerivationRecord& record);
 
 // Up to `steps` steps from start, bounded like the context-free derivation:
-// before a step that would pass maxBytes, or past kMaxRewritingSteps steps,
-// it stops and keeps the string reached; it stops early once a step changes
-// nothing.
+// before a step that would pass maxBytes or the context matching budget, or
+// past kMaxRewritingSteps steps, it stops and keeps the string reached; it
+// stops early once a step changes nothing. stepsDone counts the steps kept.
 ModuleString deriveParametric(const ParametricGrammar& grammar, ModuleString start, std::uint64_t steps,
                               std::size_t maxBytes, ParametricDerivationRecord& record);
 

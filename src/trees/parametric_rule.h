@@ -55,6 +55,7 @@ std::optional<ParametricRule> parseParametricRule(std::string_view text, std::si
                                                   std::vector<GrammarDiagnostic>& diagnostics);
 
 // Symbols skipped while contexts are matched (the turtle's turns, say).
+// Brackets shape the matching and are never skipped as ignored.
 using IgnoredSymbols = std::bitset<256>;
 
 // A grammar read into plain data: what one derivation step needs.

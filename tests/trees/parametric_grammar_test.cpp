@@ -287,6 +287,16 @@ TEST(ParametricDerivation, StaysWithinTheSizeCapAndStopsWhenNothingChanges) {
     EXPECT_EQ(record.stepsDone, 1u);
     EXPECT_EQ(record.refusedStep, 0u);
 
+    // Every A looks left past all the branches before it: refused, not hung.
+    record = {};
+    std::string manyBranches;
+    for (int i = 0; i < 8000; ++i) manyBranches += "[A]";
+    const ModuleString start = modules(manyBranches);
+    EXPECT_EQ(deriveParametric(grammar({"B < A -> C"}), start, 1, kMaxTreeStringBytes, record), start);
+    EXPECT_TRUE(record.refusedForContextScan);
+    EXPECT_EQ(record.refusedStep, 1u);
+    EXPECT_EQ(record.stepsDone, 0u);
+
     record = {};
     EXPECT_EQ(moduleStringText(deriveParametric(grammar({"A -> "}), modules("ABA"), 3, kMaxTreeStringBytes, record)),
               "B");
