@@ -100,6 +100,8 @@ public:
         auto successor = readModuleTemplates(text_.substr(arrow + 2), arrow + 2, scope, successorError);
         if (!successor) return fail(successorError.column - 1, std::move(successorError.message));
         rule.successor = std::move(*successor);
+        // Only a rule read whole is warned about: a rejected one has its error alone.
+        if (neverHoldsAt_) warn(*neverHoldsAt_, "the condition can never hold: the rule never applies");
         return rule;
     }
 
@@ -108,6 +110,7 @@ private:
     std::size_t line_;
     const NamedConstants* constants_;
     std::vector<GrammarDiagnostic>& diagnostics_;
+    std::optional<std::size_t> neverHoldsAt_;  // a constant false condition's position
 
     std::nullopt_t fail(std::size_t at, std::string message) {
         diagnostics_.push_back({line_, at + 1, false, std::move(message)});
@@ -193,7 +196,7 @@ private:
                                               std::string(describeEvaluationProblem(constant.problem)));
                 return false;
             }
-            if (constant.value == 0) warn(from + first, "the condition can never hold: the rule never applies");
+            if (constant.value == 0) neverHoldsAt_ = from + first;
         }
         rule.condition = std::move(condition);
         return true;

@@ -253,6 +253,8 @@ TEST(ParametricDerivation, MatchesContextsInABracketedString) {
         const std::string derived = steps(g, string, 1).front();
         EXPECT_EQ(derived != string, c.applies) << c.rule << " gives " << derived;
     }
+    // The end of a branch ends its axis even when brackets are in the ignore set.
+    EXPECT_EQ(steps(grammar({"A > B -> X"}, "[]"), "[A]B", 1).front(), "[A]B");
     // Contexts bind parameters for the condition and the successor.
     const ParametricGrammar g = grammar({"A(x) < B(y) > C(z) : x<z -> B(x+y+z)"});
     EXPECT_EQ(steps(g, "A(1)B(2)C(3)A(5)B(2)C(3)", 1), (std::vector<std::string>{"A(1)B(6)C(3)A(5)B(2)C(3)"}));
