@@ -48,7 +48,7 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNamePart(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isExpressionDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The reader's state for one expression. Every call of subexpression() counts
 // one level against kMaxExpressionDepth, the only recursion there is.
@@ -145,9 +145,8 @@ private:
     bool simple() {
         const std::size_t start = position();
         const char c = peek();
-        if (isDigit(c) || (c == '.' && isDigit(start + 1 < text().size() ? text()[start + 1] : '\0'))) {
-            return number();
-        }
+        const char next = start + 1 < text().size() ? text()[start + 1] : '\0';
+        if (isExpressionDigit(c) || (c == '.' && isExpressionDigit(next))) return number();
         if (isNameStart(c)) return name();
         if (c == '(') {
             ++position();
@@ -164,17 +163,17 @@ private:
 
     bool number() {
         const std::size_t start = position();
-        while (isDigit(peek())) ++position();
+        while (isExpressionDigit(peek())) ++position();
         if (peek() == '.') {
             ++position();
-            while (isDigit(peek())) ++position();
+            while (isExpressionDigit(peek())) ++position();
         }
         if (peek() == 'e' || peek() == 'E') {
             std::size_t exponent = position() + 1;
             if (exponent < text().size() && (text()[exponent] == '+' || text()[exponent] == '-')) ++exponent;
-            if (exponent < text().size() && isDigit(text()[exponent])) {
+            if (exponent < text().size() && isExpressionDigit(text()[exponent])) {
                 position() = exponent;
-                while (isDigit(peek())) ++position();
+                while (isExpressionDigit(peek())) ++position();
             }
         }
         const std::string_view digits = text().substr(start, position() - start);
@@ -240,7 +239,7 @@ private:
     }
 };
 
-double degrees(double radians) { return radians / kRadiansPerDegree; }
+double radiansToDegrees(double radians) { return radians / kRadiansPerDegree; }
 
 }  // namespace
 
@@ -292,9 +291,9 @@ Evaluation evaluate(const Expression& expression, std::span<const double> formal
             case ExpressionOp::Sin: a = std::sin(a * kRadiansPerDegree); break;
             case ExpressionOp::Cos: a = std::cos(a * kRadiansPerDegree); break;
             case ExpressionOp::Tan: a = std::tan(a * kRadiansPerDegree); break;
-            case ExpressionOp::Asin: a = degrees(std::asin(a)); break;
-            case ExpressionOp::Acos: a = degrees(std::acos(a)); break;
-            case ExpressionOp::Atan: a = degrees(std::atan(a)); break;
+            case ExpressionOp::Asin: a = radiansToDegrees(std::asin(a)); break;
+            case ExpressionOp::Acos: a = radiansToDegrees(std::acos(a)); break;
+            case ExpressionOp::Atan: a = radiansToDegrees(std::atan(a)); break;
             case ExpressionOp::Sqrt: a = std::sqrt(a); break;
             case ExpressionOp::Abs: a = std::fabs(a); break;
             case ExpressionOp::Floor: a = std::floor(a); break;

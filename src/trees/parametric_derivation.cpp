@@ -148,12 +148,10 @@ enum class RuleOutcome { NoMatch, Applied, Fault };
 RuleOutcome tryRule(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& from,
                     ModuleCursor at, ModuleString& to, RewriteScratch& scratch, EvaluationFault& fault) {
     if (!sameShape(from, at.index, rule.predecessor)) return RuleOutcome::NoMatch;
-    if (!rule.leftContext.empty() && !matchLeftContext(rule, ignored, from, at, scratch.leftStarts, scratch.budget)) {
-        return RuleOutcome::NoMatch;
-    }
-    if (!rule.rightContext.empty() && !matchRightContext(rule, ignored, from, at, scratch.rightStarts, scratch.budget)) {
-        return RuleOutcome::NoMatch;
-    }
+    const bool contextsMatch =
+        (rule.leftContext.empty() || matchLeftContext(rule, ignored, from, at, scratch.leftStarts, scratch.budget)) &&
+        (rule.rightContext.empty() || matchRightContext(rule, ignored, from, at, scratch.rightStarts, scratch.budget));
+    if (!contextsMatch) return RuleOutcome::NoMatch;
     std::vector<double>& bindings = scratch.bindings;
     bindings.clear();
     for (std::size_t k = 0; k < rule.leftContext.size(); ++k) {

@@ -36,12 +36,16 @@ public:
             if (open != 0) continue;
             if (c == ':') colon = i;
             if (c == '<') {
-                if (lessThan != std::string_view::npos) return fail(i, "a second \"<\": a rule has one left context");
+                if (lessThan != std::string_view::npos) {
+                    return fail(i, "a second \"<\": a rule has one left context");
+                }
                 if (greaterThan != std::string_view::npos) return fail(i, "\"<\" after \">\"");
                 lessThan = i;
             }
             if (c == '>') {
-                if (greaterThan != std::string_view::npos) return fail(i, "a second \">\": a rule has one right context");
+                if (greaterThan != std::string_view::npos) {
+                    return fail(i, "a second \">\": a rule has one right context");
+                }
                 greaterThan = i;
             }
         }
@@ -117,7 +121,9 @@ private:
         return std::nullopt;
     }
 
-    void warn(std::size_t at, std::string message) { diagnostics_.push_back({line_, at + 1, true, std::move(message)}); }
+    void warn(std::size_t at, std::string message) {
+        diagnostics_.push_back({line_, at + 1, true, std::move(message)});
+    }
 
     // Modules with formal names in text_[from, to).
     bool readFormalModules(std::size_t from, std::size_t to, std::vector<FormalModule>& modules) {
