@@ -259,6 +259,28 @@ std::optional<Expression> parseExpression(std::string_view text, const Expressio
     return expression;
 }
 
+bool isExpressionName(std::string_view text) {
+    if (text.empty() || !isNameStart(text.front())) return false;
+    for (const char c : text) {
+        if (!isNamePart(c)) return false;
+    }
+    return true;
+}
+
+std::optional<double> evaluateConstant(std::string_view text, const NamedConstants& constants,
+                                       ExpressionError& error) {
+    const std::optional<Expression> expression = parseExpression(text, {{}, &constants}, error);
+    if (!expression) return std::nullopt;
+    std::vector<double> stack;
+    const Evaluation result = evaluate(*expression, {}, stack);
+    if (result.problem != EvaluationProblem::None) {
+        error.column = result.column;
+        error.message = std::string(describeEvaluationProblem(result.problem));
+        return std::nullopt;
+    }
+    return result.value;
+}
+
 Evaluation evaluate(const Expression& expression, std::span<const double> formals, std::vector<double>& stack) {
     if (stack.size() < expression.stackNeeded) stack.resize(expression.stackNeeded);
     double* const values = stack.data();

@@ -79,6 +79,15 @@ struct ExpressionReader {
 std::optional<Expression> parseExpression(std::string_view text, const ExpressionScope& scope,
                                           ExpressionError& error);
 
+// Whether text can name a constant or a formal parameter: a letter or "_",
+// then letters, digits and "_".
+bool isExpressionName(std::string_view text);
+
+// A named constant's value: an expression of the constants defined before it.
+// Reading and evaluation problems come back as the error, with their column.
+std::optional<double> evaluateConstant(std::string_view text, const NamedConstants& constants,
+                                       ExpressionError& error);
+
 // Why an evaluation gave no number. Every value computed on the way must be
 // finite: a guard such as "x!=0 && 1/x>2" skips what it guards, so it is fine.
 enum class EvaluationProblem : std::uint8_t { None, DivisionByZero, NotFinite };

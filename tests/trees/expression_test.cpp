@@ -52,6 +52,20 @@ TEST(Expression, KnowsWhetherItDependsOnFormals) {
     EXPECT_FALSE(parseExpression("R*2", {kFormals, &kConstants}, error)->usesFormals);
 }
 
+TEST(Expression, EvaluatesConstantsFromEarlierOnes) {
+    ExpressionError error;
+    EXPECT_EQ(evaluateConstant("R*2", kConstants, error), 3.0);
+    EXPECT_FALSE(evaluateConstant("x", kConstants, error));
+    EXPECT_EQ(error.message, "unknown name \"x\"");
+    EXPECT_FALSE(evaluateConstant("1/(R-1.5)", kConstants, error));
+    EXPECT_EQ(error.column, 2u);
+    EXPECT_EQ(error.message, "division by zero");
+    EXPECT_TRUE(isExpressionName("_leaf2"));
+    EXPECT_FALSE(isExpressionName("2leaf"));
+    EXPECT_FALSE(isExpressionName("le af"));
+    EXPECT_FALSE(isExpressionName(""));
+}
+
 struct FaultCase {
     const char* text;
     std::vector<double> formals;

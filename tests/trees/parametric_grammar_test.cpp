@@ -204,9 +204,8 @@ TEST(ParametricDerivation, AppliesTheFirstRuleWhoseConditionHolds) {
 TEST(ParametricDerivation, ComputesLengthsFromConstants) {
     NamedConstants constants = {{"c", 1}, {"p", 0.3}};
     ExpressionError error;
-    std::vector<double> stack;
-    constants["q"] = evaluate(*parseExpression("c-p", {{}, &constants}, error), {}, stack).value;
-    constants["h"] = evaluate(*parseExpression("(p*q)^0.5", {{}, &constants}, error), {}, stack).value;
+    constants["q"] = evaluateConstant("c-p", constants, error).value();
+    constants["h"] = evaluateConstant("(p*q)^0.5", constants, error).value();
     const ParametricGrammar g = grammar({"F(x) -> F(x*p)+F(x*h)--F(x*h)+F(x*q)"}, "", &constants);
     ModuleString current = modules("F(1)");
     ParametricDerivationRecord record;
