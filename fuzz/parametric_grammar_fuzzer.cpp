@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!start) return 0;
     checkShape(*start);
     orv::ParametricGrammar grammar;
+    grammar.seed = size;  // any seed will do; this one varies with the input
     if (lines.size() > 1) {
         for (const char c : lines[1]) grammar.ignored.set(static_cast<unsigned char>(c));
     }

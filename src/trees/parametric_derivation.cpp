@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "trees/l_system.h"
+#include "trees/occurrence_draw.h"
 
 namespace orv {
 
@@ -135,6 +136,7 @@ struct RewriteScratch {
     std::vector<double> values;
     std::vector<std::size_t> leftStarts;
     std::vector<std::size_t> rightStarts;
+    std::vector<std::pair<const ParametricRule*, std::uint64_t>> stochasticGroup;  // rule, weights up to it
     ContextScanBudget budget;
 };
 
@@ -143,10 +145,19 @@ void appendParameters(const ModuleString& string, std::size_t start, std::size_t
               string.parameters.begin() + static_cast<std::ptrdiff_t>(start + count));
 }
 
-enum class RuleOutcome { NoMatch, Applied, Fault };
+enum class RuleOutcome { NoMatch, Matched, Applied, Fault };
 
-RuleOutcome tryRule(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& from,
-                    ModuleCursor at, ModuleString& to, RewriteScratch& scratch, EvaluationFault& fault) {
+RuleOutcome faultOf(const ParametricRule& rule, const Evaluation& evaluation, EvaluationFault& fault) {
+    fault.ruleLine = rule.line;
+    fault.column = evaluation.column;
+    fault.problem = evaluation.problem;
+    return RuleOutcome::Fault;
+}
+
+// Whether the rule's predecessor, contexts and condition match the module at
+// `at`; when they do, the scratch's bindings hold the formals' values.
+RuleOutcome matchRule(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& from,
+                      ModuleCursor at, RewriteScratch& scratch, EvaluationFault& fault) {
     if (!sameShape(from, at.index, rule.predecessor)) return RuleOutcome::NoMatch;
     const bool contextsMatch =
         (rule.leftContext.empty() || matchLeftContext(rule, ignored, from, at, scratch.leftStarts, scratch.budget)) &&
@@ -161,33 +172,71 @@ RuleOutcome tryRule(const ParametricRule& rule, const IgnoredSymbols& ignored, c
     for (std::size_t k = 0; k < rule.rightContext.size(); ++k) {
         appendParameters(from, scratch.rightStarts[k], rule.rightContext[k].formals.size(), bindings);
     }
-    const auto faulted = [&](const Evaluation& evaluation) {
-        fault.ruleLine = rule.line;
-        fault.column = evaluation.column;
-        fault.problem = evaluation.problem;
-        return RuleOutcome::Fault;
-    };
     if (rule.condition) {
         const Evaluation holds = evaluate(*rule.condition, bindings, scratch.stack);
-        if (holds.problem != EvaluationProblem::None) return faulted(holds);
+        if (holds.problem != EvaluationProblem::None) return faultOf(rule, holds, fault);
         if (holds.value == 0) return RuleOutcome::NoMatch;
     }
+    return RuleOutcome::Matched;
+}
+
+// Appends the successor of a matched rule, or nothing on a fault.
+RuleOutcome applyRule(const ParametricRule& rule, ModuleString& to, RewriteScratch& scratch, EvaluationFault& fault) {
     const ModuleCursor before{to.size(), to.parameters.size()};
     for (const ModuleTemplate& module : rule.successor) {
         scratch.values.clear();
         for (const Expression& parameter : module.parameters) {
-            const Evaluation value = evaluate(parameter, bindings, scratch.stack);
+            const Evaluation value = evaluate(parameter, scratch.bindings, scratch.stack);
             if (value.problem != EvaluationProblem::None) {
                 to.symbols.resize(before.index);
                 to.parameterCounts.resize(before.index);
                 to.parameters.resize(before.parameter);
-                return faulted(value);
+                return faultOf(rule, value, fault);
             }
             scratch.values.push_back(value.value);
         }
         to.append(module.symbol, scratch.values);
     }
     return RuleOutcome::Applied;
+}
+
+// The rule a module takes, its successor appended to `to`. When the first
+// rule that matches has a probability, every matching rule of the symbol that
+// has one takes part (the first kMaxProductionsPerSymbol of them), each as
+// often as its share of their sum; the draw depends only on the seed, the
+// step and the module's position, as in stochastic files.
+RuleOutcome rewriteModule(const std::vector<const ParametricRule*>& candidates, const ParametricGrammar& grammar,
+                          const ModuleString& from, ModuleCursor at, std::uint64_t drawKey, ModuleString& to,
+                          RewriteScratch& scratch, EvaluationFault& fault) {
+    std::size_t first = 0;
+    for (; first < candidates.size(); ++first) {
+        const RuleOutcome outcome = matchRule(*candidates[first], grammar.ignored, from, at, scratch, fault);
+        if (outcome == RuleOutcome::Fault) return outcome;
+        if (outcome == RuleOutcome::Matched) break;
+    }
+    if (first == candidates.size()) return RuleOutcome::NoMatch;
+    if (!candidates[first]->probability) return applyRule(*candidates[first], to, scratch, fault);
+
+    std::vector<std::pair<const ParametricRule*, std::uint64_t>>& group = scratch.stochasticGroup;
+    group.clear();
+    std::uint64_t weightsUpTo = *candidates[first]->probability;
+    group.emplace_back(candidates[first], weightsUpTo);
+    for (std::size_t k = first + 1; k < candidates.size() && group.size() < kMaxProductionsPerSymbol; ++k) {
+        const ParametricRule& rule = *candidates[k];
+        if (!rule.probability) continue;
+        const RuleOutcome outcome = matchRule(rule, grammar.ignored, from, at, scratch, fault);
+        if (outcome == RuleOutcome::Fault) return outcome;
+        if (outcome != RuleOutcome::Matched) continue;
+        weightsUpTo += *rule.probability;
+        group.emplace_back(&rule, weightsUpTo);
+    }
+    if (weightsUpTo == 0) return RuleOutcome::NoMatch;  // every share is nothing: the module stays
+    const std::uint64_t point = weightedPoint(occurrenceDraw(drawKey, at.index), weightsUpTo);
+    std::size_t chosen = 0;
+    while (point >= group[chosen].second) ++chosen;
+    // Matching again binds the chosen rule's formals; it cannot fail now.
+    matchRule(*group[chosen].first, grammar.ignored, from, at, scratch, fault);
+    return applyRule(*group[chosen].first, to, scratch, fault);
 }
 
 }  // namespace
@@ -202,22 +251,21 @@ bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString&
     to.clear();
     RewriteScratch scratch;
     scratch.budget.left = kContextScanStepsPerModule * from.size() + kContextScanSlack;
+    const std::uint64_t drawKey = stepKey(grammar.seed, step);
     ModuleCursor at;
     for (; at.index < from.size(); at.parameter += from.parameterCounts[at.index], ++at.index) {
         const auto& candidates = rulesOf[static_cast<unsigned char>(from.symbols[at.index])];
-        RuleOutcome outcome = RuleOutcome::NoMatch;
-        for (const ParametricRule* rule : candidates) {
-            EvaluationFault fault;
-            outcome = tryRule(*rule, grammar.ignored, from, at, to, scratch, fault);
-            if (outcome == RuleOutcome::Fault) {
-                ++record.faults;
-                if (!record.firstFault) {
-                    fault.step = step;
-                    fault.module = at.index;
-                    record.firstFault = fault;
-                }
+        EvaluationFault fault;
+        const RuleOutcome outcome =
+            candidates.empty() ? RuleOutcome::NoMatch
+                               : rewriteModule(candidates, grammar, from, at, drawKey, to, scratch, fault);
+        if (outcome == RuleOutcome::Fault) {
+            ++record.faults;
+            if (!record.firstFault) {
+                fault.step = step;
+                fault.module = at.index;
+                record.firstFault = fault;
             }
-            if (outcome != RuleOutcome::NoMatch) break;
         }
         if (scratch.budget.exhausted) {
             record.refusedForContextScan = true;
@@ -237,12 +285,15 @@ ModuleString deriveParametric(const ParametricGrammar& grammar, ModuleString sta
     ModuleString current = std::move(start);
     ModuleString next;
     const std::uint64_t bounded = steps < kMaxRewritingSteps ? steps : kMaxRewritingSteps;
+    bool stochastic = false;
+    for (const ParametricRule& rule : grammar.rules) stochastic = stochastic || rule.probability.has_value();
     for (std::uint64_t step = 1; step <= bounded; ++step) {
         if (!rewriteParametricStep(grammar, current, next, maxBytes, step, record)) {
             record.refusedStep = step;
             break;
         }
-        if (next == current) break;  // every later step would change nothing either
+        // Every later step would change nothing either, unless a choice is drawn.
+        if (next == current && !stochastic) break;
         std::swap(current, next);
         record.stepsDone = step;
     }

@@ -10,6 +10,11 @@
 // which case it enters the branch there, and a "]" in it skips to the end of
 // the branch it is in. Ignored symbols are stepped over on both sides.
 //
+// A rule with a probability is stochastic: when it is the first that matches,
+// every matching rule of the symbol with a probability takes part, each as
+// often as its share of their sum, drawn from the grammar's seed, the step and
+// the module's position, so the same seed gives the same string everywhere.
+//
 // Evaluation faults (division by zero, a value that is not finite): the rule
 // is not applied and the module is copied unchanged, whatever rules follow,
 // so no such number ever reaches the string and the file's rule order keeps
@@ -60,8 +65,9 @@ bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString&
 
 // Up to `steps` steps from start, bounded like the context-free derivation:
 // before a step that would pass maxBytes or the context matching budget, or
-// past kMaxRewritingSteps steps, it stops and keeps the string reached; it
-// stops early once a step changes nothing. stepsDone counts the steps kept.
+// past kMaxRewritingSteps steps, it stops and keeps the string reached;
+// without stochastic rules it stops early once a step changes nothing.
+// stepsDone counts the steps kept.
 ModuleString deriveParametric(const ParametricGrammar& grammar, ModuleString start, std::uint64_t steps,
                               std::size_t maxBytes, ParametricDerivationRecord& record);
 

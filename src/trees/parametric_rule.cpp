@@ -100,8 +100,10 @@ public:
 
         if (colon != std::string_view::npos && !readCondition(colon + 1, arrow, scope, rule)) return std::nullopt;
 
+        std::size_t successorStart = arrow + 2;
+        if (!readProbability(successorStart, rule)) return std::nullopt;
         ModuleTextError successorError;
-        auto successor = readModuleTemplates(text_.substr(arrow + 2), arrow + 2, scope, successorError);
+        auto successor = readModuleTemplates(text_.substr(successorStart), successorStart, scope, successorError);
         if (!successor) return fail(successorError.column - 1, std::move(successorError.message));
         rule.successor = std::move(*successor);
         // Only a rule read whole is warned about: a rejected one has its error alone.
@@ -170,6 +172,31 @@ private:
             }
             modules.push_back(std::move(module));
         }
+        return true;
+    }
+
+    // "(0.3)" right after the arrow, read as a stochastic file reads the
+    // probability after its symbol; moves successorStart past it.
+    bool readProbability(std::size_t& successorStart, ParametricRule& rule) {
+        std::size_t open = successorStart;
+        while (open < text_.size() && isRuleBlank(text_[open])) ++open;
+        if (open >= text_.size() || text_[open] != '(') return true;
+        const std::size_t close = text_.find(')', open);
+        if (close == std::string_view::npos) {
+            fail(open, "\")\" expected to close the probability");
+            return false;
+        }
+        std::string_view written = text_.substr(open + 1, close - open - 1);
+        while (!written.empty() && isRuleBlank(written.front())) written.remove_prefix(1);
+        while (!written.empty() && isRuleBlank(written.back())) written.remove_suffix(1);
+        const std::string asAfterSymbol = std::string(1, rule.predecessor.symbol) + "(" + std::string(written) + ")";
+        const StochasticPredecessor read = readStochasticPredecessor(asAfterSymbol);
+        if (read.problem != PredecessorProblem::None) {
+            fail(open + 1, describePredecessorProblem(read.problem, asAfterSymbol));
+            return false;
+        }
+        rule.probability = read.probability;
+        successorStart = close + 1;
         return true;
     }
 

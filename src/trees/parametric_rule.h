@@ -7,8 +7,13 @@
 // of all those names and of the file's constants. The right context may hold
 // brackets (it may look into a branch); the left one may not (it follows the
 // path toward the root).
+//
+// A probability right after the arrow makes a rule stochastic:
+//   A(x) : x>1 ->(0.3) F(x)A(x-1)
+// A successor never starts with "(", so it cannot be taken for parameters.
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +21,7 @@
 
 #include "trees/expression.h"
 #include "trees/module_string.h"
+#include "trees/tree_config_text.h"
 
 namespace orv {
 
@@ -35,6 +41,7 @@ struct ParametricRule {
     std::vector<FormalModule> rightContext;
     std::optional<Expression> condition;
     std::vector<ModuleTemplate> successor;
+    std::optional<std::uint64_t> probability;  // in billionths, as stochastic files hold them
     // Expressions see the formals in reading order: the left context's, the
     // predecessor's, then the right context's.
     std::size_t formalCount = 0;
@@ -62,6 +69,7 @@ using IgnoredSymbols = std::bitset<256>;
 struct ParametricGrammar {
     std::vector<ParametricRule> rules;  // in file order: the first that applies wins
     IgnoredSymbols ignored;
+    std::uint64_t seed = kDefaultSeed;  // of the stochastic choices
 };
 
 // Warnings for modules whose symbol has rules, none of which takes that many

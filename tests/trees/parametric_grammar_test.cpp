@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,16 @@ TEST(ParametricRule, ReadsContextsConditionAndSuccessor) {
     EXPECT_TRUE(diagnostics.empty());
 }
 
+TEST(ParametricRule, ReadsAProbabilityAfterTheArrow) {
+    std::vector<GrammarDiagnostic> diagnostics;
+    const auto rule = parseParametricRule("A(x) : x>1 ->( 0.3 ) F(x)", 1, nullptr, diagnostics);
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->probability, 300000000u);
+    EXPECT_EQ(rule->successor.size(), 1u);
+    EXPECT_FALSE(parseParametricRule("A -> B", 1, nullptr, diagnostics)->probability);
+    EXPECT_TRUE(diagnostics.empty());
+}
+
 TEST(ParametricRule, ReportsMalformedRulesWithLineAndColumn) {
     const struct {
         const char* text;
@@ -139,6 +150,9 @@ TEST(ParametricRule, ReportsMalformedRulesWithLineAndColumn) {
         {"A > B < C -> D", 7, "\"<\" after \">\""},
         {"A -> B(", 8, "expression expected, found the end"},
         {"A", 1, "a rule needs \"->\""},
+        {"A ->(1.5) B", 6, "the probability \"1.5\" is above 1"},
+        {"A -> (x) B", 7, "the probability \"x\" is not a number such as 0.25"},
+        {"A ->(0.5 B", 5, "\")\" expected to close the probability"},
     };
     for (const auto& c : cases) {
         std::vector<GrammarDiagnostic> diagnostics;
@@ -257,6 +271,36 @@ TEST(ParametricDerivation, MatchesContextsInABracketedString) {
     // Contexts bind parameters for the condition and the successor.
     const ParametricGrammar g = grammar({"A(x) < B(y) > C(z) : x<z -> B(x+y+z)"});
     EXPECT_EQ(steps(g, "A(1)B(2)C(3)A(5)B(2)C(3)", 1), (std::vector<std::string>{"A(1)B(6)C(3)A(5)B(2)C(3)"}));
+}
+
+// How often each symbol occurs after one step from `count` modules A(1).
+std::map<char, int> drawnFrom(const ParametricGrammar& g, int count) {
+    std::string start;
+    for (int i = 0; i < count; ++i) start += "A(1)";
+    ParametricDerivationRecord record;
+    std::map<char, int> counts;
+    for (const char c : deriveParametric(g, modules(start), 1, kMaxTreeStringBytes, record).symbols) ++counts[c];
+    return counts;
+}
+
+TEST(ParametricDerivation, DrawsAmongTheMatchingStochasticRules) {
+    ParametricGrammar g = grammar({"A(x) ->(0.25) B", "A(x) -> D", "A(x) : x>1 ->(0.5) E", "A(x) ->(0.75) C"});
+    const std::map<char, int> counts = drawnFrom(g, 40000);
+    // Neither the rule without a probability nor the one whose condition fails takes part.
+    EXPECT_EQ(counts.size(), 2u);
+    EXPECT_NEAR(counts.at('B'), 10000, 400);
+    EXPECT_NEAR(counts.at('C'), 30000, 400);
+
+    // The same seed gives the same string, another seed another one.
+    ParametricDerivationRecord record;
+    const ModuleString start = modules("A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)A(1)");
+    const ModuleString once = deriveParametric(g, start, 1, kMaxTreeStringBytes, record);
+    EXPECT_EQ(deriveParametric(g, start, 1, kMaxTreeStringBytes, record), once);
+    g.seed = 2;
+    EXPECT_NE(deriveParametric(g, start, 1, kMaxTreeStringBytes, record), once);
+
+    // A rule without a probability that matches first decides alone.
+    EXPECT_EQ(drawnFrom(grammar({"A(x) -> D", "A(x) ->(0.5) B"}), 100), (std::map<char, int>{{'D', 100}}));
 }
 
 TEST(ParametricDerivation, CopiesTheModuleOnAFaultAndRecordsTheFirst) {
