@@ -58,10 +58,16 @@ inline constexpr std::size_t kMaxProductionsPerSymbol = 64;
 inline constexpr unsigned kWeightBits = 36;
 static_assert(kMaxProductionsPerSymbol * std::uint64_t{1000000000} < (std::uint64_t{1} << kWeightBits));
 
+// Where in [0, total) 64 random bits fall, for weights that add up to total
+// (below 2^kWeightBits): the choice is the first weight whose running sum is
+// above this point.
+inline std::uint64_t weightedPoint(std::uint64_t draw, std::uint64_t total) {
+    return ((draw >> kWeightBits) * total) >> (64 - kWeightBits);
+}
+
 // The production that 64 random bits pick, each as often as its weight says.
 inline std::size_t productionForDraw(const StochasticProductions& productions, std::uint64_t draw) {
-    const std::uint64_t total = productions.back().weightsUpTo;
-    const std::uint64_t point = ((draw >> kWeightBits) * total) >> (64 - kWeightBits);
+    const std::uint64_t point = weightedPoint(draw, productions.back().weightsUpTo);
     std::size_t chosen = 0;
     while (point >= productions[chosen].weightsUpTo) ++chosen;
     return chosen;

@@ -1,0 +1,303 @@
+#include "trees/parametric_derivation.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "trees/l_system.h"
+#include "trees/occurrence_draw.h"
+
+namespace orv {
+
+namespace {
+
+// A place in a module string: the module and where its parameters start.
+struct ModuleCursor {
+    std::size_t index = 0;
+    std::size_t parameter = 0;
+};
+
+// Steps through the string that context matching may still take in this step.
+struct ContextScanBudget {
+    std::uint64_t left = 0;
+    bool exhausted = false;
+    bool take() {
+        if (left == 0) {
+            exhausted = true;
+            return false;
+        }
+        --left;
+        return true;
+    }
+};
+
+bool sameShape(const ModuleString& string, std::size_t index, const FormalModule& module) {
+    return string.symbols[index] == module.symbol && string.parameterCounts[index] == module.formals.size();
+}
+
+// Walks left from the module at `at` along the path toward the root and
+// matches the rule's left context, last module first. Fills where each
+// context module's parameters are.
+bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& string,
+                      ModuleCursor at, std::vector<std::size_t>& parameterStarts, ContextScanBudget& budget) {
+    const std::vector<FormalModule>& context = rule.leftContext;
+    parameterStarts.resize(context.size());
+    ModuleCursor cursor = at;
+    const auto stepBack = [&]() {
+        if (cursor.index == 0 || !budget.take()) return false;
+        --cursor.index;
+        cursor.parameter -= string.parameterCounts[cursor.index];
+        return true;
+    };
+    for (std::size_t k = context.size(); k-- > 0;) {
+        for (;;) {
+            if (!stepBack()) return false;
+            const char c = string.symbols[cursor.index];
+            if (c == ']') {  // a complete branch: not on the path
+                std::size_t depth = 1;
+                while (depth > 0) {
+                    if (!stepBack()) return false;
+                    const char inside = string.symbols[cursor.index];
+                    if (inside == ']') ++depth;
+                    if (inside == '[') --depth;
+                }
+                continue;
+            }
+            if (c == '[' || ignored.test(static_cast<unsigned char>(c))) continue;
+            break;
+        }
+        if (!sameShape(string, cursor.index, context[k])) return false;
+        parameterStarts[k] = cursor.parameter;
+    }
+    return true;
+}
+
+// Walks right from the module after `at` and matches the right context.
+bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& string,
+                       ModuleCursor at, std::vector<std::size_t>& parameterStarts, ContextScanBudget& budget) {
+    const std::vector<FormalModule>& context = rule.rightContext;
+    parameterStarts.resize(context.size());
+    ModuleCursor cursor{at.index + 1, at.parameter + string.parameterCounts[at.index]};
+    const std::size_t size = string.size();
+    // Moves to the next module; false when the budget is spent.
+    const auto stepOn = [&]() {
+        cursor.parameter += string.parameterCounts[cursor.index];
+        ++cursor.index;
+        return budget.take();
+    };
+    for (std::size_t k = 0; k < context.size(); ++k) {
+        const char wanted = context[k].symbol;
+        if (wanted == ']') {
+            // Skip what is left of the branch the match is in, up to its "]".
+            std::size_t depth = 0;
+            for (;;) {
+                if (cursor.index >= size) return false;
+                const char c = string.symbols[cursor.index];
+                if (c == ']') {
+                    if (depth == 0) break;
+                    --depth;
+                }
+                if (c == '[') ++depth;
+                if (!stepOn()) return false;
+            }
+        } else {
+            for (;;) {
+                if (cursor.index >= size) return false;
+                const char c = string.symbols[cursor.index];
+                if (c == '[' && wanted != '[') {  // a complete branch: off this axis
+                    std::size_t depth = 0;
+                    do {
+                        if (cursor.index >= size) return false;
+                        const char inside = string.symbols[cursor.index];
+                        if (inside == '[') ++depth;
+                        if (inside == ']') --depth;
+                        if (!stepOn()) return false;
+                    } while (depth > 0);
+                    continue;
+                }
+                if (c != wanted && c != ']' && ignored.test(static_cast<unsigned char>(c))) {
+                    if (!stepOn()) return false;
+                    continue;
+                }
+                break;
+            }
+        }
+        if (!sameShape(string, cursor.index, context[k])) return false;
+        parameterStarts[k] = cursor.parameter;
+        if (k + 1 < context.size() && !stepOn()) return false;
+    }
+    return true;
+}
+
+// Scratch space for one step, kept between modules to spare allocations.
+struct RewriteScratch {
+    std::vector<double> bindings;
+    std::vector<double> stack;
+    std::vector<double> values;
+    std::vector<std::size_t> leftStarts;
+    std::vector<std::size_t> rightStarts;
+    std::vector<std::pair<const ParametricRule*, std::uint64_t>> stochasticGroup;  // rule, weights up to it
+    ContextScanBudget budget;
+};
+
+void appendParameters(const ModuleString& string, std::size_t start, std::size_t count, std::vector<double>& to) {
+    to.insert(to.end(), string.parameters.begin() + static_cast<std::ptrdiff_t>(start),
+              string.parameters.begin() + static_cast<std::ptrdiff_t>(start + count));
+}
+
+enum class RuleOutcome { NoMatch, Matched, Applied, Fault };
+
+RuleOutcome faultOf(const ParametricRule& rule, const Evaluation& evaluation, EvaluationFault& fault) {
+    fault.ruleLine = rule.line;
+    fault.column = evaluation.column;
+    fault.problem = evaluation.problem;
+    return RuleOutcome::Fault;
+}
+
+// Whether the rule's predecessor, contexts and condition match the module at
+// `at`; when they do, the scratch's bindings hold the formals' values.
+RuleOutcome matchRule(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& from,
+                      ModuleCursor at, RewriteScratch& scratch, EvaluationFault& fault) {
+    if (!sameShape(from, at.index, rule.predecessor)) return RuleOutcome::NoMatch;
+    const bool contextsMatch =
+        (rule.leftContext.empty() || matchLeftContext(rule, ignored, from, at, scratch.leftStarts, scratch.budget)) &&
+        (rule.rightContext.empty() || matchRightContext(rule, ignored, from, at, scratch.rightStarts, scratch.budget));
+    if (!contextsMatch) return RuleOutcome::NoMatch;
+    std::vector<double>& bindings = scratch.bindings;
+    bindings.clear();
+    for (std::size_t k = 0; k < rule.leftContext.size(); ++k) {
+        appendParameters(from, scratch.leftStarts[k], rule.leftContext[k].formals.size(), bindings);
+    }
+    appendParameters(from, at.parameter, rule.predecessor.formals.size(), bindings);
+    for (std::size_t k = 0; k < rule.rightContext.size(); ++k) {
+        appendParameters(from, scratch.rightStarts[k], rule.rightContext[k].formals.size(), bindings);
+    }
+    if (rule.condition) {
+        const Evaluation holds = evaluate(*rule.condition, bindings, scratch.stack);
+        if (holds.problem != EvaluationProblem::None) return faultOf(rule, holds, fault);
+        if (holds.value == 0) return RuleOutcome::NoMatch;
+    }
+    return RuleOutcome::Matched;
+}
+
+// Appends the successor of a matched rule, or nothing on a fault.
+RuleOutcome applyRule(const ParametricRule& rule, ModuleString& to, RewriteScratch& scratch, EvaluationFault& fault) {
+    const ModuleCursor before{to.size(), to.parameters.size()};
+    for (const ModuleTemplate& module : rule.successor) {
+        scratch.values.clear();
+        for (const Expression& parameter : module.parameters) {
+            const Evaluation value = evaluate(parameter, scratch.bindings, scratch.stack);
+            if (value.problem != EvaluationProblem::None) {
+                to.symbols.resize(before.index);
+                to.parameterCounts.resize(before.index);
+                to.parameters.resize(before.parameter);
+                return faultOf(rule, value, fault);
+            }
+            scratch.values.push_back(value.value);
+        }
+        to.append(module.symbol, scratch.values);
+    }
+    return RuleOutcome::Applied;
+}
+
+// The rule a module takes, its successor appended to `to`. When the first
+// rule that matches has a probability, every matching rule of the symbol that
+// has one takes part (the first kMaxProductionsPerSymbol of them), each as
+// often as its share of their sum; the draw depends only on the seed, the
+// step and the module's position, as in stochastic files.
+RuleOutcome rewriteModule(const std::vector<const ParametricRule*>& candidates, const ParametricGrammar& grammar,
+                          const ModuleString& from, ModuleCursor at, std::uint64_t drawKey, ModuleString& to,
+                          RewriteScratch& scratch, EvaluationFault& fault) {
+    std::size_t first = 0;
+    for (; first < candidates.size(); ++first) {
+        const RuleOutcome outcome = matchRule(*candidates[first], grammar.ignored, from, at, scratch, fault);
+        if (outcome == RuleOutcome::Fault) return outcome;
+        if (outcome == RuleOutcome::Matched) break;
+    }
+    if (first == candidates.size()) return RuleOutcome::NoMatch;
+    if (!candidates[first]->probability) return applyRule(*candidates[first], to, scratch, fault);
+
+    std::vector<std::pair<const ParametricRule*, std::uint64_t>>& group = scratch.stochasticGroup;
+    group.clear();
+    std::uint64_t weightsUpTo = *candidates[first]->probability;
+    group.emplace_back(candidates[first], weightsUpTo);
+    for (std::size_t k = first + 1; k < candidates.size() && group.size() < kMaxProductionsPerSymbol; ++k) {
+        const ParametricRule& rule = *candidates[k];
+        if (!rule.probability) continue;
+        const RuleOutcome outcome = matchRule(rule, grammar.ignored, from, at, scratch, fault);
+        if (outcome == RuleOutcome::Fault) return outcome;
+        if (outcome != RuleOutcome::Matched) continue;
+        weightsUpTo += *rule.probability;
+        group.emplace_back(&rule, weightsUpTo);
+    }
+    if (weightsUpTo == 0) return RuleOutcome::NoMatch;  // every share is nothing: the module stays
+    const std::uint64_t point = weightedPoint(occurrenceDraw(drawKey, at.index), weightsUpTo);
+    std::size_t chosen = 0;
+    while (point >= group[chosen].second) ++chosen;
+    // Matching again binds the chosen rule's formals; it cannot fail now.
+    matchRule(*group[chosen].first, grammar.ignored, from, at, scratch, fault);
+    return applyRule(*group[chosen].first, to, scratch, fault);
+}
+
+}  // namespace
+
+bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString& from, ModuleString& to,
+                           std::size_t maxBytes, std::uint64_t step, ParametricDerivationRecord& record) {
+    // Each symbol's rules, in file order.
+    std::array<std::vector<const ParametricRule*>, 256> rulesOf;
+    for (const ParametricRule& rule : grammar.rules) {
+        rulesOf[static_cast<unsigned char>(rule.predecessor.symbol)].push_back(&rule);
+    }
+    to.clear();
+    RewriteScratch scratch;
+    scratch.budget.left = kContextScanStepsPerModule * from.size() + kContextScanSlack;
+    const std::uint64_t drawKey = stepKey(grammar.seed, step);
+    ModuleCursor at;
+    for (; at.index < from.size(); at.parameter += from.parameterCounts[at.index], ++at.index) {
+        const auto& candidates = rulesOf[static_cast<unsigned char>(from.symbols[at.index])];
+        EvaluationFault fault;
+        const RuleOutcome outcome =
+            candidates.empty() ? RuleOutcome::NoMatch
+                               : rewriteModule(candidates, grammar, from, at, drawKey, to, scratch, fault);
+        if (outcome == RuleOutcome::Fault) {
+            ++record.faults;
+            if (!record.firstFault) {
+                fault.step = step;
+                fault.module = at.index;
+                record.firstFault = fault;
+            }
+        }
+        if (scratch.budget.exhausted) {
+            record.refusedForContextScan = true;
+            return false;
+        }
+        if (outcome != RuleOutcome::Applied) {
+            to.append(from.symbols[at.index],
+                      std::span<const double>(from.parameters).subspan(at.parameter, from.parameterCounts[at.index]));
+        }
+        if (to.bytes() > maxBytes) return false;
+    }
+    return true;
+}
+
+ModuleString deriveParametric(const ParametricGrammar& grammar, ModuleString start, std::uint64_t steps,
+                              std::size_t maxBytes, ParametricDerivationRecord& record) {
+    ModuleString current = std::move(start);
+    ModuleString next;
+    const std::uint64_t bounded = steps < kMaxRewritingSteps ? steps : kMaxRewritingSteps;
+    bool stochastic = false;
+    for (const ParametricRule& rule : grammar.rules) stochastic = stochastic || rule.probability.has_value();
+    for (std::uint64_t step = 1; step <= bounded; ++step) {
+        if (!rewriteParametricStep(grammar, current, next, maxBytes, step, record)) {
+            record.refusedStep = step;
+            break;
+        }
+        // Every later step would change nothing either, unless a choice is drawn.
+        if (next == current && !stochastic) break;
+        std::swap(current, next);
+        record.stepsDone = step;
+    }
+    return current;
+}
+
+}  // namespace orv
