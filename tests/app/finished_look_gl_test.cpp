@@ -110,10 +110,10 @@ TEST_F(FinishedLookFrame, TheTreeShadesTheGroundByDayOnly) {
 // Measured against the same moment drawn with 16 samples a pixel: 4 samples
 // bring the difference well down, a 2× supersampled frame further.
 TEST_F(FinishedLookFrame, MoreSamplesApproachTheReference) {
-    const Image reference = capture(10.0f, kTreeView, {0, true, 4}, 480, 270);
-    const double plain = rmse(capture(10.0f, kTreeView, {0, true}, 480, 270), reference);
-    const double multisampled = rmse(capture(10.0f, kTreeView, {4, true}, 480, 270), reference);
-    const double supersampled = rmse(capture(10.0f, kTreeView, {0, true, 2}, 480, 270), reference);
+    const Image reference = capture(10.0f, kTreeView, {0, true, 4}, 320, 180);
+    const double plain = rmse(capture(10.0f, kTreeView, {0, true}, 320, 180), reference);
+    const double multisampled = rmse(capture(10.0f, kTreeView, {4, true}, 320, 180), reference);
+    const double supersampled = rmse(capture(10.0f, kTreeView, {0, true, 2}, 320, 180), reference);
     EXPECT_LT(multisampled, 0.85 * plain);
     EXPECT_LT(supersampled, 0.6 * plain);
 }

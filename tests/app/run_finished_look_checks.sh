@@ -27,60 +27,55 @@ still() {
     cat "$work/$name.log"
     return 1
   fi
-  convert "$work/$name.png" -depth 8 rgb:"$work/$name.rgb"
   echo "  $name: $((SECONDS - started)) s"
+}
+
+# rmse A B: the root-mean-square difference of two frames' colour channels, on
+# 0..255.
+rmse() {
+  compare -metric RMSE "$1" "$2" null: 2>&1 | awk '{ printf "%.3f", $1 / 257 }'
 }
 
 # compare_frames MOMENT LIMIT_MS LIMIT_SS [OUTLINE_LIMIT]: prints the figures,
 # checks the ratios.
 compare_frames() {
-  python3 - "$work" "$@" <<'PY'
+  local moment=$1 limit_ms=$2 limit_ss=$3 outline_limit=${4:-}
+  local ref="$work/$moment-reference.png" plain aa ss
+  plain=$(rmse "$work/$moment-plain.png" "$ref")
+  aa=$(rmse "$work/$moment-antialiasing4.png" "$ref")
+  ss=$(rmse "$work/$moment-supersample2.png" "$ref")
+  awk -v m="$moment" -v p="$plain" -v a="$aa" -v s="$ss" -v la="$limit_ms" -v ls="$limit_ss" 'BEGIN {
+    printf "%s s whole frame: one sample %.2f, antialiasing4 %.2f (%.2f, limit %.2f), supersample2 %.2f (%.2f, limit %.2f)\n",
+      m, p, a, a / p, la, s, s / p, ls
+    exit (a / p > la || s / p > ls) }' || return 1
+  [ -n "$outline_limit" ] || return 0
+  local name
+  for name in reference plain antialiasing4; do
+    convert "$work/$moment-$name.png" -depth 8 rgb:"$work/$moment-$name.rgb" || return 1
+  done
+  python3 - "$work" "$moment" "$outline_limit" <<'PY'
 import math, sys
-work, moment, limit_ms, limit_ss = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
-outline_limit = float(sys.argv[5]) if len(sys.argv) > 5 else None
-W, H = 1280, 720
+work, moment, limit = sys.argv[1], sys.argv[2], float(sys.argv[3])
+W = 1280
 def load(name):
     return open(f"{work}/{moment}-{name}.rgb", "rb").read()
-ref = load("reference")
-frames = {name: load(name) for name in ("plain", "antialiasing4", "supersample2")}
-
-def rmse(a, pixels):
-    total = 0
-    for i in pixels:
-        for c in range(3):
-            d = a[3 * i + c] - ref[3 * i + c]
-            total += d * d
-    return math.sqrt(total / (3 * len(pixels)))
-
-everything = range(W * H)
+ref, plain, aa = load("reference"), load("plain"), load("antialiasing4")
 # The crown's outline against the sky: pixels within two of both a sky pixel
 # (clearly blue) and one that is not, in the box around the crown.
 def sky(i):
-    r, g, b = ref[3 * i], ref[3 * i + 1], ref[3 * i + 2]
-    return b > r + 40
+    return ref[3 * i + 2] > ref[3 * i] + 40
 outline = []
-if outline_limit is not None:
-    for y in range(2, 290):
-        for x in range(432, 1048):
-            near = [sky((y + dy) * W + x + dx) for dy in (-2, 0, 2) for dx in (-2, 0, 2)]
-            if any(near) and not all(near):
-                outline.append(y * W + x)
-
-failed = False
-def report(label, pixels, limits):
-    global failed
-    plain = rmse(frames["plain"], pixels)
-    line = f"{moment} s {label}: one sample {plain:.2f}"
-    for name, limit in limits:
-        value = rmse(frames[name], pixels)
-        ratio = value / plain
-        line += f", {name} {value:.2f} ({ratio:.2f}, limit {limit:.2f})"
-        failed |= ratio > limit
-    print(line)
-report("whole frame", everything, [("antialiasing4", limit_ms), ("supersample2", limit_ss)])
-if outline:
-    report(f"crown outline ({len(outline)} pixels)", outline, [("antialiasing4", outline_limit)])
-sys.exit(1 if failed else 0)
+for y in range(2, 290):
+    for x in range(432, 1048):
+        near = [sky((y + dy) * W + x + dx) for dy in (-2, 0, 2) for dx in (-2, 0, 2)]
+        if any(near) and not all(near):
+            outline.append(y * W + x)
+def rmse(a):
+    total = sum((a[3 * i + c] - ref[3 * i + c]) ** 2 for i in outline for c in range(3))
+    return math.sqrt(total / (3 * len(outline)))
+p, m = rmse(plain), rmse(aa)
+print(f"{moment} s crown outline ({len(outline)} pixels): one sample {p:.2f}, antialiasing4 {m:.2f} ({m / p:.2f}, limit {limit:.2f})")
+sys.exit(1 if m / p > limit else 0)
 PY
 }
 
