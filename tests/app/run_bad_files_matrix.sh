@@ -44,7 +44,8 @@ run() {
   cp -r "$data"/. "$work"/
   [ "$file" = treeconfig.txt ] || cp "$small_tree" "$work/treeconfig.txt"
   spoil "$mode" "$work/$file" "$work/$other"
-  (cd "$work" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$binary" --t 10 --size 64x64 --out "$work/frame.png" > stdout.txt 2> stderr.txt)
+  (cd "$work" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$binary" --t 10 --size 64x64 --antialiasing 0 --shadows 0 --out "$work/frame.png" \
+     > stdout.txt 2> stderr.txt)
   status=$?
   out=$(cat "$work/stdout.txt" "$work/stderr.txt")
   local problem=""

@@ -23,11 +23,16 @@ if [ -n "${ORVENNA_DEMO_PRELOAD:-}" ]; then
 fi
 real_path=$PATH
 
+# The recording is the subject here, not the finished look (which
+# run_finished_look_checks.sh measures): one sample a pixel and no shadow, as
+# cheap as a frame comes on the software renderer.
+plain_look=(--antialiasing 0 --shadows 0)
+
 # run NAME ARGS...: the tool in the data folder; sets $status, $out, $err.
 run() {
   local name=$1
   shift
-  (cd "$data" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$capture" "$@" \
+  (cd "$data" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$capture" "$@" "${plain_look[@]}" \
      > "$work/$name.out" 2> "$work/$name.err" < /dev/null)
   status=$?
   out=$(< "$work/$name.out")
@@ -100,7 +105,7 @@ mkdir -p "$work/beside" "$work/elsewhere"
 cp -r "$data"/. "$work/beside"/
 cp "$capture" "$work/beside/"
 (cd "$work/elsewhere" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" \
-   exec "$work/beside/$(basename "$capture")" --still 10 --size 160x90 --out moved.png \
+   exec "$work/beside/$(basename "$capture")" --still 10 --size 160x90 "${plain_look[@]}" --out moved.png \
    > "$work/elsewhere.out" 2> "$work/elsewhere.err" < /dev/null)
 status=$?
 check "started elsewhere, a still gives status 0 (was $status)" test "$status" -eq 0
@@ -148,7 +153,7 @@ check "and is left as it was" test "$(ls "$work/taken")" = keep.txt
 
 # Ctrl-C while recording: status 130 and no file. The progress lines come
 # every tenth of the span, so the first one is three frames in.
-(cd "$data" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$capture" --video "$work/cut.mp4" \
+(cd "$data" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$capture" "${plain_look[@]}" --video "$work/cut.mp4" \
    --from 10 --to 13 --fps 10 --size 160x90 > "$work/cut.out" 2> "$work/cut.err" < /dev/null) &
 pid=$!
 for _ in $(seq 1 600); do
