@@ -64,11 +64,10 @@ void ShadowMap::end() {
 }
 
 void ShadowMap::bindForReceivers() const {
-    GLint active = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     glActiveTexture(GL_TEXTURE0 + kTextureUnit);
     glBindTexture(GL_TEXTURE_2D, depth_.get());
-    glActiveTexture(static_cast<GLenum>(active));
+    // Every other draw binds on unit 0 and expects to find it active.
+    glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace orv

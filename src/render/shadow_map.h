@@ -24,8 +24,8 @@ public:
     void begin();
     void end();
 
-    // Binds the map to kTextureUnit for the receivers; the active unit is left
-    // as it was.
+    // Binds the map to kTextureUnit for the receivers; unit 0 is left active,
+    // as every other draw expects.
     void bindForReceivers() const;
 
     int size() const { return size_; }
