@@ -2,6 +2,7 @@
 // the file, and given its text), a derivation with a small size cap, and the
 // generator. The derivation is also checked against
 // plain rewriting steps.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,16 +86,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               same.seed == system.seed,
           "the same system from the text as from the file");
     check(reading.lines.size() <= size, "at most a note per line");
-    const std::string expected = rewrittenStepByStep(system);
-    system.derive(kMaxBytes, out);
-    check(system.current == expected, "derivation matches plain rewriting");
-    check(system.current.size() <= std::max(kMaxBytes, start.size()), "derivation stays within its cap");
+    check(same.parametric.operator bool() == system.parametric.operator bool() &&
+              same.parameters == system.parameters && same.parameterCounts == system.parameterCounts,
+          "the same parametric system from the text as from the file");
+    if (system.parametric) {
+        // Parametric files: their own derivation, bounded the same way; its
+        // string keeps its shape and holds only finite numbers.
+        check(system.parameterCounts.size() == system.current.size(), "a count per module of the start");
+        const auto bytes = [&] {
+            return system.current.size() + system.parameterCounts.size() + sizeof(double) * system.parameters.size();
+        };
+        const std::size_t startBytes = bytes();
+        system.iterations = std::min<std::uint64_t>(system.iterations, 8);
+        system.derive(kMaxBytes, out);
+        check(system.parameterCounts.size() == system.current.size(), "a count per module");
+        std::size_t parameters = 0;
+        for (const std::uint8_t count : system.parameterCounts) parameters += count;
+        check(parameters == system.parameters.size(), "the counts add up to the parameters");
+        for (const double value : system.parameters) check(std::isfinite(value), "only finite parameters");
+        check(bytes() <= std::max(kMaxBytes, startBytes), "derivation stays within its cap");
+    } else {
+        const std::string expected = rewrittenStepByStep(system);
+        system.derive(kMaxBytes, out);
+        check(system.current == expected, "derivation matches plain rewriting");
+        check(system.current.size() <= std::max(kMaxBytes, start.size()), "derivation stays within its cap");
+    }
 
     orv::TreeGenerator generator(configPath(), out);
     generator.maxMatrices = 512;
     generator.maxStackDepth = 64;
     std::vector<orv::Mat4> branchMatrices, leafMatrices;
-    generator.walk(branchMatrices, leafMatrices, system.current, out);
+    generator.walk(branchMatrices, leafMatrices, system.modules(), out);
     check(branchMatrices.size() <= 512 && leafMatrices.size() <= 512, "matrix lists stay bounded");
     check(generator.stack.size() <= 64, "stack stays bounded");
     return 0;

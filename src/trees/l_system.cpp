@@ -1,5 +1,6 @@
 #include "trees/l_system.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "config/settings_text.h"
 #include "trees/occurrence_draw.h"
+#include "trees/parametric_tree_reader.h"
 #include "trees/tree_config_text.h"
 
 namespace orv {
@@ -126,9 +128,17 @@ std::unordered_map<char, std::string> defaultTreeRules() {
 
 LSystem::LSystem() : rules(defaultTreeRules()) {}
 
-LSystem::LSystem(const std::string& path, std::ostream& out) : LSystem(TreeFileSource{path}, out) {}
+LSystem::LSystem(const std::string& path, std::ostream& out) {
+    // Read once: the reader looks at the whole file before it sorts its lines.
+    const std::optional<std::string> text = readWholeTextFile(path);
+    *this = LSystem(TreeFileSource{path, text ? &*text : nullptr}, out);
+}
 
 LSystem::LSystem(const TreeFileSource& source, std::ostream& out, TreeReading* reading) {
+    if (isParametricTreeFile(source)) {
+        readParametric(source, out, reading);
+        return;
+    }
     TreeSettings settings;
     std::unordered_map<char, std::string> fileRules;
     std::unordered_map<char, std::size_t> fileRuleLines;
@@ -211,6 +221,77 @@ LSystem::LSystem(const TreeFileSource& source, std::ostream& out, TreeReading* r
     }
     iterations = readIterations(settings, out);
     if (readStochastic(settings, out)) seed = readSeed(settings, out);
+}
+
+void LSystem::readParametric(const TreeFileSource& source, std::ostream& out, TreeReading* reading) {
+    TreeSettings settings;
+    ParametricTreeReader reader;
+    const auto onRule = [&](const TreeRuleLine& rule, TreeLineNote&) {
+        reader.onRule(rule);
+        return true;  // read once the whole file is scanned
+    };
+    const auto onSetting = [&](std::size_t number, std::string_view key, std::string_view value) {
+        reader.onSetting(number, key, value);
+    };
+    std::vector<TreeLineNote> notes;
+    const bool opened = scanTreeConfig(source, out, settings, onRule, &notes, onSetting);
+    seed = readSeed(settings, out);
+    ParametricReading read = reader.finish(settings, seed);
+    const std::optional<std::string> firstError = firstGrammarError(read.diagnostics);
+    if (firstError) {
+        out << "The built-in tree is drawn instead of the tree config's rules: " << *firstError << '.' << std::endl;
+    }
+    const auto start = settings.find("startingSymbol");
+    const bool ownRules = opened && read.grammar && start != settings.end();
+    if (ownRules) {
+        parametric = std::move(read.grammar);
+        current = std::move(read.start.symbols);
+        parameterCounts = std::move(read.start.parameterCounts);
+        parameters = std::move(read.start.parameters);
+    } else {
+        rules = defaultTreeRules();
+    }
+    iterations = readIterations(settings, out);
+    if (!reading) return;
+    for (const GrammarDiagnostic& d : read.diagnostics) {
+        if (d.warning) continue;
+        for (TreeLineNote& note : notes) {
+            if (note.number == d.line && note.action == TreeLineAction::RuleAccepted) {
+                note.action = TreeLineAction::RuleRejected;
+                note.rejection = RuleRejection::Unreadable;
+            }
+        }
+    }
+    reading->lines = std::move(notes);
+    reading->opened = opened;
+    reading->parametric = true;
+    reading->stochastic = false;
+    reading->hasStartingSymbol = start != settings.end();
+    reading->fileRulesUsed = ownRules;
+    reading->diagnostics = std::move(read.diagnostics);
+}
+
+bool LSystem::hasProduction(char symbol) const {
+    if (rules.count(symbol) != 0 || stochasticRules.count(symbol) != 0) return true;
+    if (!parametric) return false;
+    return std::any_of(parametric->rules.begin(), parametric->rules.end(),
+                       [symbol](const ParametricRule& rule) { return rule.predecessor.symbol == symbol; });
+}
+
+bool LSystem::usesSeed() const {
+    if (!stochasticRules.empty()) return true;
+    return parametric && std::any_of(parametric->rules.begin(), parametric->rules.end(),
+                                     [](const ParametricRule& rule) { return rule.probability.has_value(); });
+}
+
+ModuleString LSystem::takeModules() {
+    ModuleString modules{std::move(current), std::move(parameterCounts), std::move(parameters)};
+    // A plain string's modules have no parameters.
+    if (modules.parameterCounts.size() != modules.symbols.size()) modules.parameterCounts.assign(modules.symbols.size(), 0);
+    current.clear();
+    parameterCounts.clear();
+    parameters.clear();
+    return modules;
 }
 
 void LSystem::rewrite() {

@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "trees/module_string.h"
+#include "trees/parametric_rule.h"
 #include "trees/tree_config_text.h"
 
 namespace orv {
@@ -88,6 +91,12 @@ struct LSystem {
     std::string current = "B";                    // the starting string, then the rewritten one
     std::uint64_t iterations = 9;                 // rewriting steps to apply
     std::uint64_t stepsDone = 0;                  // steps applied to current so far
+    // A file with grammar=parametric: its grammar, shared by copies; rules and
+    // stochasticRules then stay empty. current holds the modules' symbols and
+    // these their parameters: a count per module, the numbers in order.
+    std::shared_ptr<const ParametricGrammar> parametric;
+    std::vector<std::uint8_t> parameterCounts;
+    std::vector<double> parameters;
 
     LSystem();  // the default system
     // Runs the rule reader on the tree configuration file; never fails, every
@@ -97,10 +106,18 @@ struct LSystem {
     // receives what the reader did with each line and why.
     LSystem(const TreeFileSource& source, std::ostream& out, TreeReading* reading = nullptr);
 
-    // One parallel rewriting step of current, in place.
+    // One parallel rewriting step of current, in place (plain and stochastic
+    // systems; derive() rewrites every kind).
     void rewrite();
 
-    bool hasProduction(char symbol) const { return rules.count(symbol) != 0 || stochasticRules.count(symbol) != 0; }
+    bool hasProduction(char symbol) const;
+    // Whether the seed picks between productions or rules.
+    bool usesSeed() const;
+
+    // The string with its parameters, as the turtle reads it.
+    ModuleStringView modules() const { return {current, parameterCounts, parameters}; }
+    // The same moved out of the system.
+    ModuleString takeModules();
 
     // The same result as calling rewrite() `iterations` times, bounded: before a
     // step whose string would pass maxBytes, or past kMaxRewritingSteps changing
@@ -111,6 +128,9 @@ struct LSystem {
     // at once, so it may take twice maxBytes while it rewrites.
     void derive(std::size_t maxBytes = kMaxTreeStringBytes, std::ostream& out = std::cout,
                 DerivationRecord* record = nullptr);
+
+private:
+    void readParametric(const TreeFileSource& source, std::ostream& out, TreeReading* reading);
 };
 
 // The twelve productions of the default tree.

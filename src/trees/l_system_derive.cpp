@@ -9,6 +9,7 @@
 
 #include "trees/l_system.h"
 #include "trees/occurrence_draw.h"
+#include "trees/parametric_derivation.h"
 
 namespace orv {
 
@@ -238,9 +239,70 @@ void deriveStochastic(LSystem& system, std::size_t maxBytes, std::ostream& log, 
     }
 }
 
+// Parametric rules: each step is written out in full by the grammar's
+// rewriting, which also bounds the step's size and its context matching.
+void deriveParametricSystem(LSystem& system, std::size_t maxBytes, std::ostream& log, DerivationRecord* record) {
+    const ParametricGrammar& grammar = *system.parametric;
+    ModuleString current = system.takeModules();
+    const auto symbolsOf = [](const std::string& text) {
+        SymbolSet present;
+        for (const char c : text) present.set(static_cast<unsigned char>(c));
+        return present;
+    };
+    if (record) {
+        *record = DerivationRecord{};
+        record->lengths.push_back(current.size());
+        record->occurred = symbolsOf(current.symbols);
+    }
+    const bool stochastic = system.usesSeed();
+    ParametricDerivationRecord account;
+    ModuleString next;
+    std::uint64_t steps = 0;
+    for (std::uint64_t k = 1; k <= system.iterations; ++k) {
+        if (k > kMaxRewritingSteps) {
+            refuseForSteps(system.iterations, steps, k, log, record);
+            break;
+        }
+        const std::uint64_t step = system.stepsDone + 1;
+        if (!rewriteParametricStep(grammar, current, next, maxBytes, step, account)) {
+            if (!account.refusedForContextScan) {
+                refuseForSize(system.iterations, steps, k, maxBytes, log, record);
+            } else {
+                if (record) record->refusedStep = k;
+                log << "Tree rewriting step " << k << " of " << system.iterations
+                    << " steps over more modules while matching contexts than the limit allows; keeping the "
+                    << "string of step " << steps << "." << std::endl;
+            }
+            break;
+        }
+        if (!stochastic && next == current) break;  // every further step gives the same string
+        std::swap(current, next);
+        system.stepsDone = step;
+        steps = k;
+        if (record) {
+            record->lengths.push_back(current.size());
+            record->occurred |= symbolsOf(current.symbols);
+        }
+    }
+    if (account.firstFault) {
+        const EvaluationFault& fault = *account.firstFault;
+        log << "Tree rule on line " << fault.ruleLine << ", column " << fault.column << ": "
+            << describeEvaluationProblem(fault.problem) << " at rewriting step " << fault.step << " (module "
+            << fault.module + 1 << "); the rule was not applied there, and " << account.faults
+            << (account.faults == 1 ? " module was" : " modules were") << " kept as they were." << std::endl;
+    }
+    system.current = std::move(current.symbols);
+    system.parameterCounts = std::move(current.parameterCounts);
+    system.parameters = std::move(current.parameters);
+}
+
 }  // namespace
 
 void LSystem::derive(std::size_t maxBytes, std::ostream& log, DerivationRecord* record) {
+    if (parametric) {
+        deriveParametricSystem(*this, maxBytes, log, record);
+        return;
+    }
     if (!stochasticRules.empty()) {
         deriveStochastic(*this, maxBytes, log, record);
         return;

@@ -16,13 +16,14 @@ void ModuleString::clear() {
     parameters.clear();
 }
 
-std::string moduleStringText(const ModuleString& string) {
+std::string moduleStringText(ModuleStringView string) {
     std::string text;
+    const bool counted = string.parameterCounts.size() == string.symbols.size();
     std::size_t next = 0;
-    for (std::size_t i = 0; i < string.size(); ++i) {
+    for (std::size_t i = 0; i < string.symbols.size(); ++i) {
         text += string.symbols[i];
-        const std::size_t count = string.parameterCounts[i];
-        for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t count = counted ? string.parameterCounts[i] : 0;
+        for (std::size_t k = 0; k < count && next < string.parameters.size(); ++k) {
             text += k == 0 ? '(' : ',';
             char digits[32];
             const auto written = std::to_chars(digits, digits + sizeof digits, string.parameters[next++]);

@@ -33,9 +33,27 @@ struct ModuleString {
     friend bool operator==(const ModuleString&, const ModuleString&) = default;
 };
 
+// A module string as the turtle reads it, without owning it. A plain tree
+// string is one with no parameters at all: empty counts and numbers.
+struct ModuleStringView {
+    std::string_view symbols;
+    std::span<const std::uint8_t> parameterCounts;  // one per symbol, or empty
+    std::span<const double> parameters;
+
+    ModuleStringView() = default;
+    ModuleStringView(std::string_view plain) : symbols(plain) {}  // NOLINT: a plain string is such a view
+    ModuleStringView(const std::string& plain) : symbols(plain) {}  // NOLINT
+    ModuleStringView(const char* plain) : symbols(plain) {}  // NOLINT
+    ModuleStringView(const ModuleString& string)  // NOLINT
+        : symbols(string.symbols), parameterCounts(string.parameterCounts), parameters(string.parameters) {}
+    ModuleStringView(std::string_view text, std::span<const std::uint8_t> counts, std::span<const double> values)
+        : symbols(text), parameterCounts(counts), parameters(values) {}
+    bool hasParameters() const { return !parameters.empty(); }
+};
+
 // The string written back in its own notation, numbers in their shortest
 // exact form: "A(1,0.5)B".
-std::string moduleStringText(const ModuleString& string);
+std::string moduleStringText(ModuleStringView string);
 
 // A module of a successor (or of a starting string) before evaluation: its
 // parameters are expressions.

@@ -47,13 +47,6 @@ struct ParametricRule {
     std::size_t formalCount = 0;
 };
 
-struct GrammarDiagnostic {
-    std::size_t line = 0;    // from 1
-    std::size_t column = 0;  // from 1
-    bool warning = false;    // the line was read all the same
-    std::string message;
-};
-
 // Reads one rule line. A line that cannot be read gives no rule and one error;
 // a rule that can never apply (a condition that is constant false) is read
 // with a warning.

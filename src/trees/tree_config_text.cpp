@@ -14,20 +14,34 @@ bool forEachTreeLine(const TreeFileSource& source, const std::function<void(std:
     return true;
 }
 
+// A parametric file's conditions may hold "=", so there "->" decides first.
+LineKind classifyTreeLine(std::string_view line, bool parametric) {
+    const LineKind kind = classifyLine(line, /*rulesAllowed=*/true);
+    if (parametric && kind == LineKind::Setting && line.find("->") != std::string_view::npos) return LineKind::Rule;
+    return kind;
+}
+
 }  // namespace
 
+bool isParametricTreeFile(const TreeFileSource& source) {
+    return findTreeSetting(source, kGrammarKey) == std::string(kParametricGrammar);
+}
+
 bool scanTreeConfig(const TreeFileSource& source, std::ostream& out, TreeSettings& settings,
-                    const TreeRuleHandler& onRule, std::vector<TreeLineNote>* notes) {
+                    const TreeRuleHandler& onRule, std::vector<TreeLineNote>* notes,
+                    const TreeSettingHandler& onSetting) {
     out << "Loading tree config." << std::endl;
+    const bool parametric = isParametricTreeFile(source);
     bool sawBadLine = false;
     std::size_t lineNumber = 0;
     const bool opened = forEachTreeLine(source, [&](std::string_view line) {
         ++lineNumber;
         TreeLineNote note;
         note.number = lineNumber;
-        switch (classifyLine(line, /*rulesAllowed=*/true)) {
+        switch (classifyTreeLine(line, parametric)) {
         case LineKind::Setting: {
             const auto [key, value] = splitAtFirst(line, "=");
+            if (onSetting) onSetting(lineNumber, key, value);
             settings.insert_or_assign(std::string(key), std::string(value));
             note.action = TreeLineAction::Setting;
             break;

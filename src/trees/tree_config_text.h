@@ -30,6 +30,16 @@ inline constexpr std::string_view kStochasticKey = "stochastic";
 inline constexpr std::string_view kSeedKey = "seed";
 inline constexpr std::uint64_t kDefaultSeed = 1;
 
+// Parametric, context-sensitive rules: only a file that sets grammar=parametric
+// has them. In such a file a line holding "->" is a rule even when it holds
+// "=" too (a condition "x==1", say), named constants are settings written
+// "define NAME=value", and "ignore" lists the symbols that context matching
+// steps over.
+inline constexpr std::string_view kGrammarKey = "grammar";
+inline constexpr std::string_view kParametricGrammar = "parametric";
+inline constexpr std::string_view kDefinePrefix = "define ";
+inline constexpr std::string_view kIgnoreKey = "ignore";
+
 // "1" turns stochastic rules on, "0" leaves them off; anything else is empty.
 std::optional<bool> parseStochasticFlag(std::string_view value);
 // A seed is the whole value, decimal digits only, up to 2^64 - 1.
@@ -61,6 +71,15 @@ enum class RuleRejection {
     NotOneSymbol,        // a plain rule's predecessor is not exactly one symbol
     BadPredecessor,      // a stochastic rule's predecessor: see its problem
     TooManyProductions,  // past kMaxProductionsPerSymbol for its symbol
+    Unreadable,          // a parametric rule that cannot be read: see the reading's diagnostics
+};
+
+// A problem of a parametric file's line, where it lies on the line.
+struct GrammarDiagnostic {
+    std::size_t line = 0;    // from 1
+    std::size_t column = 0;  // from 1
+    bool warning = false;    // the line was read all the same
+    std::string message;
 };
 
 enum class TreeLineAction { Setting, RuleAccepted, RuleRejected, Bad };
@@ -81,6 +100,8 @@ struct TreeLineNote {
 struct TreeReading {
     bool opened = false;
     bool stochastic = false;       // the rules were read as stochastic ones
+    bool parametric = false;       // the file sets grammar=parametric
+    std::vector<GrammarDiagnostic> diagnostics;  // of a parametric file, in line order
     bool hasStartingSymbol = false;
     bool fileRulesUsed = false;    // the file's starting symbol and rules stand, not the built-in tree
     std::vector<TreeLineNote> lines;  // in file order
@@ -108,13 +129,21 @@ struct TreeRuleLine {
 // then counts as bad.
 using TreeRuleHandler = std::function<bool(const TreeRuleLine& rule, TreeLineNote& note)>;
 
+// Called for every setting line, in file order, before it is stored.
+using TreeSettingHandler = std::function<void(std::size_t number, std::string_view key, std::string_view value)>;
+
 // Writes "Loading tree config.", reads every line of the file, stores settings
 // (a later key replaces an earlier one) and hands rules to onRule. After the
 // whole file, reports a missing file or any bad line in the two-line form.
 // Returns false if the file could not be opened. Notes, when given, receive what
-// was done with each line.
+// was done with each line. Lines are sorted as the file's grammar setting
+// says (see kGrammarKey).
 bool scanTreeConfig(const TreeFileSource& source, std::ostream& out, TreeSettings& settings,
-                    const TreeRuleHandler& onRule, std::vector<TreeLineNote>* notes = nullptr);
+                    const TreeRuleHandler& onRule, std::vector<TreeLineNote>* notes = nullptr,
+                    const TreeSettingHandler& onSetting = {});
+
+// Whether the file asks for parametric rules (the last grammar setting wins).
+bool isParametricTreeFile(const TreeFileSource& source);
 
 // The value the readers will hold for key once the whole file is read (the last
 // one wins), found without reporting anything; empty when the key is absent or

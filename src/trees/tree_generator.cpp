@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace orv {
 
@@ -41,7 +42,7 @@ TreeGenerator::TreeGenerator(const std::string& path, std::ostream& out)
 
 TreeGenerator::TreeGenerator(const TreeGeometry& g)
     : leafSpawnLevel(g.leafSpawnLevel), trunkMaxSpawnLevel(g.trunkMaxSpawnLevel), treeYPos(g.treeYPos),
-      treeScale(g.treeScale) {
+      treeScale(g.treeScale), parametricTurtle(g.parametric), tropism(g.tropism), susceptibility(g.susceptibility) {
     state.scale = {g.scaleX, g.scaleY, g.scaleZ};
     state.angle = g.angle;
     state.scaleFactor = g.scaleFactor;
@@ -70,9 +71,14 @@ public:
         }
     }
 
-    void walk(std::string_view symbols) {
+    void walk(ModuleStringView modules) {
+        const std::string_view symbols = modules.symbols;
         reserveFor(branches_, symbols, 'F');
         reserveFor(leaves_, symbols, 'L');
+        if (g_.parametricTurtle) {
+            walkModules(modules);
+            return;
+        }
         for (std::size_t i = 0; i < symbols.size(); ++i) {
             switch (symbols[i]) {
             case 'F': placeSegment(i); break;
@@ -86,6 +92,50 @@ public:
             case '/': i = rollRun(symbols, i); break;
             case '|': g_.state.heading = -g_.state.heading; break;
             case '!': scaleWidth(g_.state.scaleFactor); break;
+            case '\'': scaleWidth(1.0f / g_.state.scaleFactor); break;
+            case '[': save(i); break;
+            case ']': restore(i); break;
+            default: break;
+            }
+        }
+    }
+
+    // A parametric file's string: a module's first parameter, where it has
+    // one, gives the distance, angle or width of its symbol; "$" levels the
+    // turtle; tropism bends it after every move forward.
+    void walkModules(ModuleStringView modules) {
+        const std::string_view symbols = modules.symbols;
+        const bool counted = modules.parameterCounts.size() == symbols.size();
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            std::size_t count = counted ? modules.parameterCounts[i] : 0;
+            count = std::min(count, modules.parameters.size() - std::min(offset, modules.parameters.size()));
+            const std::optional<double> p = count > 0 ? std::optional<double>(modules.parameters[offset]) : std::nullopt;
+            offset += count;
+            switch (symbols[i]) {
+            case 'F':
+                if (placeSegment(i, p ? distance(*p) : g_.state.stepSize)) bend();
+                break;
+            case 'f':
+                move(p ? distance(*p) : g_.state.stepSize);
+                bend();
+                break;
+            case 'L': placeLeaf(i); break;
+            case '+': turnHeadingBy(-turnOf(p)); break;
+            case '-': turnHeadingBy(turnOf(p)); break;
+            case '&': turnBothBy(turnOf(p)); break;
+            case '^': turnBothBy(-turnOf(p)); break;
+            case '\\': roll(-turnOf(p)); break;
+            case '/': roll(turnOf(p)); break;
+            case '|': g_.state.heading = -g_.state.heading; break;
+            case '$': levelLeft(); break;
+            case '!':
+                if (p) {
+                    g_.state.scale.x = g_.state.scale.z = distance(*p);
+                } else {
+                    scaleWidth(g_.state.scaleFactor);
+                }
+                break;
             case '\'': scaleWidth(1.0f / g_.state.scaleFactor); break;
             case '[': save(i); break;
             case ']': restore(i); break;
@@ -122,24 +172,95 @@ private:
         list.reserve(std::min(list.size() + wanted, std::max(list.size(), g_.maxMatrices)));
     }
 
-    void step() {
-        g_.state.position += g_.state.stepSize * g_.state.heading;
+    void step() { move(g_.state.stepSize); }
+
+    void move(float length) {
+        g_.state.position += length * g_.state.heading;
         ++g_.state.level;
     }
 
-    void placeSegment(std::size_t i) {
+    // Places a segment of the given length and moves over it; false when the
+    // level limit skips it (no move).
+    bool placeSegment(std::size_t i, float length) {
         TurtleState& state = g_.state;
         if (state.level > segmentLimit_) {
             ++g_.tally.segmentsPastTrunkLevel;
-            return;
+            return false;
         }
         if (branches_.size() < g_.maxMatrices) {
-            branches_.push_back(placed(state.position, state.heading, state.scale));
+            Vec3 size = state.scale;
+            // The mesh spans one step at the segment's length scale; another
+            // length stretches it to match.
+            if (length != state.stepSize && state.stepSize != 0.0f) size.y *= length / state.stepSize;
+            branches_.push_back(placed(state.position, state.heading, size));
         } else {
             if (droppedSegments_ == 0) g_.tally.firstDroppedSegment = i;
             ++droppedSegments_;
         }
-        step();
+        move(length);
+        return true;
+    }
+
+    void placeSegment(std::size_t i) { placeSegment(i, g_.state.stepSize); }
+
+    // A module's distance or width, bounded so that tree space stays finite
+    // whatever the numbers a rule computes.
+    static float distance(double value) {
+        constexpr double kFarthest = 1e9;
+        return static_cast<float>(std::clamp(value, -kFarthest, kFarthest));
+    }
+
+    // A turn's angle in radians: the module's degrees, or the file's angle.
+    float turnOf(const std::optional<double>& degrees) const {
+        if (!degrees) return radians_;
+        return static_cast<float>(std::fmod(*degrees, 360.0)) * kDegreesToRadians;
+    }
+
+    void turnHeadingBy(float radians) {
+        TurtleState& state = g_.state;
+        state.heading = rotated(state.heading, unit(state.left), std::cos(radians), std::sin(radians));
+    }
+
+    void turnBothBy(float radians) {
+        TurtleState& state = g_.state;
+        const Vec3 k = unit(cross(state.heading, state.left));
+        const float c = std::cos(radians);
+        const float s = std::sin(radians);
+        state.heading = rotated(state.heading, k, c, s);
+        state.left = rotated(state.left, k, c, s);
+    }
+
+    void roll(float radians) {
+        TurtleState& state = g_.state;
+        state.left = rotated(state.left, unit(state.heading), std::cos(radians), std::sin(radians));
+    }
+
+    // "$": rolls about the heading until the axis that "&" and "^" turn about
+    // lies level, so that side branches spread sideways, not up or down.
+    // Heading straight up or down has no level axis; nothing changes then.
+    void levelLeft() {
+        TurtleState& state = g_.state;
+        const Vec3 across = cross(Vec3{0.0f, 1.0f, 0.0f}, state.heading);
+        const float length = std::sqrt(dot(across, across));
+        if (!(length > 1e-6f)) return;
+        state.left = unit(cross((1.0f / length) * across, state.heading));
+    }
+
+    // Tropism: the heading turns toward the direction by susceptibility x
+    // |heading x direction| radians, so a branch bends the more the further
+    // it points away, and not at all along the direction.
+    void bend() {
+        if (g_.susceptibility == 0.0f) return;
+        TurtleState& state = g_.state;
+        const Vec3 axis = cross(state.heading, g_.tropism);
+        const float length = std::sqrt(dot(axis, axis));
+        if (!(length > 1e-6f)) return;
+        const Vec3 k = (1.0f / length) * axis;
+        const float angle = g_.susceptibility * length;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        state.heading = rotated(state.heading, k, c, s);
+        state.left = rotated(state.left, k, c, s);
     }
 
     void placeLeaf(std::size_t i) {
@@ -236,10 +357,10 @@ private:
 }  // namespace
 
 void TreeGenerator::walk(std::vector<Mat4>& branchMatrices, std::vector<Mat4>& leafMatrices,
-                         std::string_view symbols, std::ostream& out) {
+                         ModuleStringView modules, std::ostream& out) {
     tally = WalkTally{};
     TurtleWalk turtle(*this, branchMatrices, leafMatrices);
-    turtle.walk(symbols);
+    turtle.walk(modules);
     turtle.report(out);
 }
 

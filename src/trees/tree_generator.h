@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "trees/module_string.h"
 #include "trees/tree_geometry.h"
 #include "trees/turtle.h"
 
@@ -48,6 +49,10 @@ struct TreeGenerator {
     std::int32_t trunkMaxSpawnLevel = 52;
     float treeYPos = 18.7f;
     float treeScale = 0.05f;
+    // A parametric file's turtle (see TreeGeometry): parameters, "$" and tropism.
+    bool parametricTurtle = false;
+    Vec3 tropism{0.0f, 0.0f, 0.0f};
+    float susceptibility = 0.0f;
     // Bounds of this walk; tests lower them.
     std::size_t maxMatrices = kMaxTreeMatrices;
     std::size_t maxStackDepth = kMaxTurtleStackDepth;
@@ -63,10 +68,10 @@ struct TreeGenerator {
     // (GL side, with place: a Tree is a GL instance).
     void generate(std::shared_ptr<Tree> target);
     // The same for the given string; the bound messages go to out.
-    void generate(std::shared_ptr<Tree> target, std::string_view symbols, std::ostream& out = std::cout);
-    // The walk itself: appends the matrices of symbols to the two lists and
-    // fills tally; the bound messages go to out.
-    void walk(std::vector<Mat4>& branchMatrices, std::vector<Mat4>& leafMatrices, std::string_view symbols,
+    void generate(std::shared_ptr<Tree> target, ModuleStringView modules, std::ostream& out = std::cout);
+    // The walk itself: appends the matrices of the modules to the two lists
+    // and fills tally; the bound messages go to out.
+    void walk(std::vector<Mat4>& branchMatrices, std::vector<Mat4>& leafMatrices, ModuleStringView modules,
               std::ostream& out = std::cout);
 
     // Sets the tree's position and scale from tree_y_pos and tree_scale.

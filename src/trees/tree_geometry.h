@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "render/matrix.h"
 #include "trees/tree_config_text.h"
 
 namespace orv {
@@ -19,7 +20,17 @@ struct TreeGeometry {
     float stepSize = 2.0f;
     std::int32_t leafSpawnLevel = 52;
     std::int32_t trunkMaxSpawnLevel = 52;
+    // A file with grammar=parametric: its turtle reads modules' parameters,
+    // knows "$", and bends every branch toward the tropism direction by
+    // susceptibility x |heading x direction| after each move forward. Files
+    // without that setting keep the turtle as it always was.
+    bool parametric = false;
+    Vec3 tropism{0.0f, 0.0f, 0.0f};  // unit length, or zero: none
+    float susceptibility = 0.0f;
 };
+
+inline constexpr std::string_view kTropismKey = "tropism";
+inline constexpr std::string_view kSusceptibilityKey = "susceptibility";
 
 // The geometry reader: skips rule lines, reports a missing file, bad lines and
 // values that are not numbers on out; every key it cannot use keeps its default.

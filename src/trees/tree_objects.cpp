@@ -50,10 +50,10 @@ void TreeGenerator::place(Instance& target) const {
     target.scale = {treeScale, treeScale, treeScale};
 }
 
-void TreeGenerator::generate(std::shared_ptr<Tree> target, std::string_view symbols, std::ostream& out) {
+void TreeGenerator::generate(std::shared_ptr<Tree> target, ModuleStringView modules, std::ostream& out) {
     tree = std::move(target);
     place(*tree);
-    walk(tree->branchMatrices, tree->leafMatrices, symbols, out);
+    walk(tree->branchMatrices, tree->leafMatrices, modules, out);
     tree.reset();
 }
 

@@ -2,12 +2,12 @@
 
 namespace orv {
 
-std::string treeString;
+ModuleString treeString;
 
-std::string deriveTreeString(const std::string& path, std::ostream& out, std::size_t maxBytes) {
+ModuleString deriveTreeString(const std::string& path, std::ostream& out, std::size_t maxBytes) {
     LSystem system(path, out);
     system.derive(maxBytes, out);
-    return std::move(system.current);
+    return system.takeModules();
 }
 
 }  // namespace orv

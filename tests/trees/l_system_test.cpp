@@ -131,21 +131,21 @@ TEST(Derive, StepsThatKeepChangingTheStringAreLimited) {
 TEST(DeriveTreeString, ReadsTheFileAndRewrites) {
     const TempFile file("startingSymbol=X\niterations=3\nX->F[+X][-X]\nF->FF\n");
     std::ostringstream out;
-    EXPECT_EQ(deriveTreeString(file.path(), out),
+    EXPECT_EQ(deriveTreeString(file.path(), out).symbols,
               "FFFF[+FF[+F[+X][-X]][-F[+X][-X]]][-FF[+F[+X][-X]][-F[+X][-X]]]");
     EXPECT_EQ(out.str(), "Loading tree config.\n");
 
     const TempFile empty("startingSymbol=\nF->FF\n");
-    EXPECT_EQ(deriveTreeString(empty.path(), out), "");
+    EXPECT_EQ(deriveTreeString(empty.path(), out).symbols, "");
 
     const TempFile negative("startingSymbol=X\niterations=-1\nX->XX\n");
-    EXPECT_EQ(deriveTreeString(negative.path(), out), "X");
+    EXPECT_EQ(deriveTreeString(negative.path(), out).symbols, "X");
 }
 
 TEST(DeriveTreeString, AMillionStepsOfTheDefaultTreeStopAtTheCap) {
     const TempFile file("iterations=1000000\n");
     std::ostringstream out;
-    const std::string result = deriveTreeString(file.path(), out);
+    const std::string result = deriveTreeString(file.path(), out).symbols;
     EXPECT_EQ(out.str(), "Loading tree config.\nTree string would exceed 256 MiB at rewriting step 13 of 1000000; "
                          "keeping the string of step 12.\n");
     EXPECT_LE(result.size(), kMaxTreeStringBytes);
@@ -198,8 +198,8 @@ std::uint64_t fnv1a(std::string_view text) {
     return hash;
 }
 
-// The trees the shipped files grow, fixed: the derived string (its length and a
-// hash of it) and what the turtle makes of it.
+// The trees the shipped files grow, fixed: the derived string (its modules and
+// a hash of its text, parameters included) and what the turtle makes of it.
 struct GrownFile {
     const char* file;  // from the project's root
     std::size_t length;
@@ -220,19 +220,24 @@ TEST(DerivedTrees, ShippedFilesGrowTheSameTree) {
         {"examples/plant_f.txt", 6263, 0xe4356ae1d750725au, 1488, 0},
         // Stochastic: its seed's choices, the same with every compiler and library.
         {"examples/stochastic_plant.txt", 1634, 0x23319fe7b8313815u, 545, 273},
+        // Parametric and context-sensitive.
+        {"examples/context_plant.txt", 6910, 0xbdfa71448c60daaau, 2501, 0},
+        {"examples/monopodial_tree.txt", 7162, 0x0b2cc43fa5bca920u, 1023, 0},
+        {"examples/sympodial_tree.txt", 11253, 0xad9516ce0da67eabu, 1023, 0},
+        {"examples/ternary_tree.txt", 6556, 0xb3ad7b305e1096e8u, 1457, 0},
     };
     std::set<std::string> listed;
     for (const GrownFile& f : files) {
         const std::string path = test::sourceDir() + "/" + f.file;
         std::ostringstream out;
-        const std::string tree = deriveTreeString(path, out);
+        const ModuleString tree = deriveTreeString(path, out);
         TreeGenerator generator(path, out);
         std::vector<Mat4> segments, leaves;
         generator.walk(segments, leaves, tree, out);
         listed.insert(f.file);
         EXPECT_EQ(out.str(), "Loading tree config.\nLoading tree config.\n") << f.file;
         EXPECT_EQ(tree.size(), f.length) << f.file;
-        EXPECT_EQ(fnv1a(tree), f.hash) << f.file;
+        EXPECT_EQ(fnv1a(moduleStringText(tree)), f.hash) << f.file;
         EXPECT_EQ(segments.size(), f.segments) << f.file;
         EXPECT_EQ(leaves.size(), f.leaves) << f.file;
     }

@@ -64,7 +64,7 @@ protected:
     void build(const std::string& symbols) {
         scene.release();
         const test::ScopedCurrentPath inData(orv::test::dataDir());
-        treeString = symbols;
+        treeString = ModuleString{symbols, {}, {}};
         testing::internal::CaptureStdout();
         buildLights(scene);
         buildTreeScene(scene);

@@ -186,7 +186,7 @@ TEST(TurtleOrientation, RotationFromUpTurnsUpOntoTheDirection) {
 TEST(TreeGeneration, DefaultTree) {
     LSystem system;
     system.derive();
-    treeString = system.current;
+    treeString = system.takeModules();
 
     std::ostringstream out;
     TreeGenerator generator("/nonexistent/treeconfig.txt", out);

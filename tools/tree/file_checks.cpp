@@ -10,19 +10,20 @@
 #include "symbol_words.h"
 #include "trees/l_system.h"
 #include "trees/tree_config_text.h"
+#include "trees/tree_geometry.h"
 #include "utf8_text.h"
 
 namespace orv::treetool {
 
 namespace {
 
-enum class ValueKind { Text, Int, Float, Flag, Seed };
+enum class ValueKind { Text, Int, Float, Flag, Seed, Grammar, Parametric };
 struct KnownKey {
     std::string_view name;
     ValueKind kind;
 };
 // The settings the two readers use.
-constexpr std::array<KnownKey, 14> kKnownKeys{{
+constexpr std::array<KnownKey, 18> kKnownKeys{{
     {"startingSymbol", ValueKind::Text},   {"iterations", ValueKind::Int},
     {"scale_x", ValueKind::Float},         {"scale_y", ValueKind::Float},
     {"scale_z", ValueKind::Float},         {"tree_y_pos", ValueKind::Float},
@@ -30,6 +31,8 @@ constexpr std::array<KnownKey, 14> kKnownKeys{{
     {"scale_factor", ValueKind::Float},    {"step_size", ValueKind::Float},
     {"leaf_spawn_level", ValueKind::Int},  {"trunk_max_spawn_level", ValueKind::Int},
     {kStochasticKey, ValueKind::Flag},     {kSeedKey, ValueKind::Seed},
+    {kGrammarKey, ValueKind::Grammar},     {kIgnoreKey, ValueKind::Parametric},
+    {kTropismKey, ValueKind::Parametric},  {kSusceptibilityKey, ValueKind::Parametric},
 }};
 
 const KnownKey* findKey(std::string_view key) {
@@ -202,8 +205,11 @@ void checkCharacters(std::string_view line, std::size_t lineNumber, WarningList&
     }
 }
 
-void checkSetting(std::string_view line, std::size_t lineNumber, bool stochastic, WarningList& warnings) {
+void checkSetting(std::string_view line, std::size_t lineNumber, const TreeReading& reading, WarningList& warnings) {
+    const bool stochastic = reading.stochastic;
     const auto [key, value] = splitAtFirst(line, "=");
+    // A parametric file's constants: the grammar's diagnostics speak of them.
+    if (reading.parametric && key.starts_with(kDefinePrefix)) return;
     const KnownKey* known = findKey(key);
     if (!known) {
         const KnownKey* meant = findKey(trimmed(key));
@@ -217,7 +223,18 @@ void checkSetting(std::string_view line, std::size_t lineNumber, bool stochastic
         }
         return;
     }
-    if (known->kind == ValueKind::Text) {
+    if (known->kind == ValueKind::Grammar) {
+        if (value != kParametricGrammar) {
+            warnings.add("bad-value", "line " + std::to_string(lineNumber) + ": \"grammar\" is " + quoted(value) +
+                                          ", and the only grammar there is to ask for is \"parametric\"; the "
+                                          "demo reads the rules as plain ones.");
+        }
+    } else if (known->kind == ValueKind::Parametric) {
+        if (!reading.parametric) {
+            warnings.add("unused-setting", "line " + std::to_string(lineNumber) + ": " + quoted(key) +
+                                               " has no effect without grammar=parametric.");
+        }
+    } else if (known->kind == ValueKind::Text) {
         checkBrackets(line, value, lineNumber, "the starting symbol", warnings);
     } else if (known->kind == ValueKind::Flag) {
         if (!parseStochasticFlag(value)) {
@@ -225,7 +242,7 @@ void checkSetting(std::string_view line, std::size_t lineNumber, bool stochastic
                                           ", not 0 or 1; the demo reads the rules as plain ones.");
         }
     } else if (known->kind == ValueKind::Seed) {
-        if (!stochastic) {
+        if (!stochastic && !reading.parametric) {
             warnings.add("unused-setting",
                          "line " + std::to_string(lineNumber) + ": \"seed\" has no effect without stochastic=1.");
         } else if (!parseSeed(value)) {
@@ -259,7 +276,8 @@ void checkRule(std::string_view line, const TreeLineNote& note, bool stochastic,
     const auto [predecessor, production] = splitAtFirst(line, "->");
     const auto symbol = static_cast<unsigned char>(note.symbol);
     switch (note.rejection) {
-    case RuleRejection::None: break;
+    case RuleRejection::None:
+    case RuleRejection::Unreadable: break;  // parametric files only, reported from their diagnostics
     case RuleRejection::NotOneSymbol: {
         const std::string_view core = trimmed(predecessor);
         const std::string why =
@@ -302,6 +320,18 @@ void checkRule(std::string_view line, const TreeLineNote& note, bool stochastic,
     checkBrackets(line, production, lineNumber, "the rule for " + describeSymbol(symbol), warnings);
 }
 
+// A parametric file's problem, at its line and column.
+void addDiagnostic(const GrammarDiagnostic& d, std::string_view line, WarningList& warnings) {
+    const std::string where = at(d.line, columnOf(line, d.column - 1));
+    if (d.warning) {
+        warnings.add("grammar", where + ": " + d.message + ".");
+    } else {
+        warnings.add("rejected-rule", where + ": " + d.message +
+                                          ". The rule reader rejects the line, and the demo grows its built-in tree "
+                                          "instead of this file's rules.");
+    }
+}
+
 }  // namespace
 
 FileFindings checkFileLines(const std::string& text, const TreeReading& reading, WarningList& warnings) {
@@ -309,6 +339,7 @@ FileFindings checkFileLines(const std::string& text, const TreeReading& reading,
     std::map<unsigned char, std::vector<ProductionSeen>> productions;  // stochastic files
     std::size_t lineNumber = 0;
     auto note = reading.lines.begin();
+    auto diagnostic = reading.diagnostics.begin();
     forEachLineOf(text, [&](std::string_view line) {
         ++lineNumber;
         checkCharacters(line, lineNumber, warnings);
@@ -319,13 +350,17 @@ FileFindings checkFileLines(const std::string& text, const TreeReading& reading,
                                          " is neither a setting, a rule nor a comment; both readers skip it and "
                                          "report bad lines.");
             break;
-        case TreeLineAction::Setting: checkSetting(line, lineNumber, reading.stochastic, warnings); break;
+        case TreeLineAction::Setting: checkSetting(line, lineNumber, reading, warnings); break;
         case TreeLineAction::RuleAccepted:
         case TreeLineAction::RuleRejected:
-            checkRule(line, *note, reading.stochastic, findings, productions, warnings);
+            // A parametric rule's problems are the grammar's diagnostics, below.
+            if (!reading.parametric) checkRule(line, *note, reading.stochastic, findings, productions, warnings);
             break;
         }
         ++note;
+        for (; diagnostic != reading.diagnostics.end() && diagnostic->line <= lineNumber; ++diagnostic) {
+            if (diagnostic->line == lineNumber) addDiagnostic(*diagnostic, line, warnings);
+        }
     });
     for (const auto& [symbol, seen] : productions) checkProbabilities(symbol, seen, warnings);
     return findings;

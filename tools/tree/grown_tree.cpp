@@ -35,14 +35,14 @@ GrownTree growTree(const std::string& path, std::optional<std::string> text, std
     std::ostringstream out;
     grown.system = LSystem(source, out, &grown.reading);
     if (seed) grown.system.seed = *seed;
-    grown.startingString = grown.system.current;
+    grown.start = {grown.system.current, grown.system.parameterCounts, grown.system.parameters};
     const std::uint64_t asked = grown.system.iterations;
     grown.system.iterations = std::min(asked, maxSteps);
     grown.system.derive(maxBytes, out, &grown.derivation);
     grown.system.iterations = asked;
     grown.geometry = readTreeGeometry(source, out);
     grown.generator = TreeGenerator(grown.geometry);
-    grown.generator.walk(grown.branchMatrices, grown.leafMatrices, grown.system.current, out);
+    grown.generator.walk(grown.branchMatrices, grown.leafMatrices, grown.system.modules(), out);
     grown.demoOutput = splitLines(out.str());
     return grown;
 }

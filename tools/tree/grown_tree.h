@@ -25,7 +25,7 @@ struct GrownTree {
     std::size_t maxBytes = kMaxTreeStringBytes;  // the derivation's size cap
     LSystem system;                     // the rule reader's result; current is the tree string
     TreeReading reading;                // what the rule reader did with each line
-    std::string startingString;         // current before the derivation
+    ModuleString start;                 // current before the derivation, with its parameters
     DerivationRecord derivation;
     TreeGeometry geometry;              // the geometry reader's result
     TreeGenerator generator{TreeGeometry{}};  // after the walk: settings, tally, stack

@@ -23,14 +23,16 @@ SeedSpread measureSpread(const GrownTree& grown) {
     std::ostringstream ignored;  // the demo's lines are those of the grown tree
     for (std::uint64_t i = 1; i < kSpreadSeeds; ++i) {
         LSystem system = grown.system;
-        system.current = grown.startingString;
+        system.current = grown.start.symbols;
+        system.parameterCounts = grown.start.parameterCounts;
+        system.parameters = grown.start.parameters;
         system.stepsDone = 0;
         system.seed = grown.system.seed + i;  // wraps past the largest seed, as unsigned numbers do
         system.derive(grown.maxBytes, ignored);
         TreeGenerator generator(grown.geometry);
         std::vector<Mat4> branchMatrices;
         std::vector<Mat4> leafMatrices;
-        generator.walk(branchMatrices, leafMatrices, system.current, ignored);
+        generator.walk(branchMatrices, leafMatrices, system.modules(), ignored);
         segments.push_back(branchMatrices.size());
         leaves.push_back(leafMatrices.size());
     }

@@ -19,10 +19,10 @@ TreeReport reportOn(const GrownTree& grown, const TreeModels& models) {
     const LSystem& system = grown.system;
     const TreeGenerator& generator = grown.generator;
     const WalkTally& tally = generator.tally;
-    report.startingString = grown.startingString;
+    report.startingString = moduleStringText(grown.start);
     report.iterations = system.iterations;
     report.lengths = grown.derivation.lengths;
-    report.stochastic = !system.stochasticRules.empty();
+    report.stochastic = system.usesSeed();
     report.seed = system.seed;
     if (report.stochastic) report.spread = measureSpread(grown);
     report.segments = grown.branchMatrices.size();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string_view>
 
 #include "file_checks.h"
@@ -31,8 +32,14 @@ std::vector<Warning> treeWarnings(const GrownTree& grown, const Bounds& treeSpac
         warnings.add("builtin-tree", "the file has rules but no \"startingSymbol\" setting, so the demo grows its "
                                      "built-in tree and ignores them.");
     }
+    std::map<unsigned char, std::size_t> ruleLines = findings.ruleLines;
+    if (system.parametric) {
+        for (const ParametricRule& rule : system.parametric->rules) {
+            ruleLines.emplace(static_cast<unsigned char>(rule.predecessor.symbol), rule.line);  // the first
+        }
+    }
     if (reading.fileRulesUsed) {
-        for (const auto& [symbol, line] : findings.ruleLines) {
+        for (const auto& [symbol, line] : ruleLines) {
             if (!grown.derivation.occurred[symbol]) {
                 warnings.add("unused-rule", "line " + std::to_string(line) + ": the rule for " +
                                                 describeSymbol(symbol) +
@@ -47,6 +54,7 @@ std::vector<Warning> treeWarnings(const GrownTree& grown, const Bounds& treeSpac
     for (unsigned s = 0; s < 256; ++s) {
         const auto symbol = static_cast<unsigned char>(s);
         if (counts[s] == 0 || kTurtleSymbols.find(static_cast<char>(symbol)) != std::string_view::npos) continue;
+        if (generator.parametricTurtle && symbol == '$') continue;
         if (system.hasProduction(static_cast<char>(symbol))) continue;  // rewritten on the way, as meant
         warnings.add("ignored-symbol", describeSymbol(symbol) + " occurs " + times(counts[s]) +
                                            " in the tree string; no rule rewrites it and the turtle "
