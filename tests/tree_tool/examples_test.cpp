@@ -25,6 +25,9 @@ TEST(Examples, LengthsAndCounts) {
         {"plant_d.txt", 13956, 4118, 0}, {"plant_e.txt", 12863, 4118, 0}, {"plant_f.txt", 6263, 1488, 0},
         {"bush.txt", 46965, 3891, 3891},
         {"stochastic_plant.txt", 1634, 545, 273},  // its own seed, 1
+        // Parametric and context-sensitive: lengths in modules.
+        {"context_plant.txt", 6910, 2501, 0},      {"monopodial_tree.txt", 7162, 1023, 0},
+        {"sympodial_tree.txt", 11253, 1023, 0},    {"ternary_tree.txt", 6556, 1457, 0},
     };
     for (const Example& e : examples) {
         const TreeReport r = checkTree(orv::test::sourceDir() + "/examples/" + e.file, {});

@@ -104,6 +104,23 @@ TEST(TreeReport, WarnsWhereTheAuthorProbablyErred) {
          "line 2: \"seed\" is \"-2\", not a whole number"},
         {"seed of plain rules", "seed=2\nstartingSymbol=F\n", "unused-setting",
          "line 1: \"seed\" has no effect without stochastic=1."},
+        // Parametric rules: the grammar's own words, at line and column.
+        {"unknown name", "grammar=parametric\nstartingSymbol=A(1)\nA(x) -> F(x*k)\n", "rejected-rule",
+         "line 3, column 13: unknown name \"k\". The rule reader rejects the line, and the demo grows its "
+         "built-in tree"},
+        {"malformed rule", "grammar=parametric\nstartingSymbol=A(1)\nA(x -> F\n", "rejected-rule",
+         "line 3, column 5: \",\" or \")\" expected in the parameters of \"A\""},
+        {"wrong parameter count", "grammar=parametric\nstartingSymbol=A(1)\nA(x,y) -> A(x,y)\n", "grammar",
+         "line 2, column 16: \"A\" has 1 parameter here, and no rule for \"A\" takes 1: this module is never "
+         "rewritten."},
+        {"condition never holds", "grammar=parametric\nstartingSymbol=A(1)\nA(x) : 1>2 -> B\n", "grammar",
+         "line 3, column 8: the condition can never hold: the rule never applies."},
+        {"bad constant", "grammar=parametric\ndefine 2k=3\nstartingSymbol=A\n", "rejected-rule",
+         "line 2, column 8: \"2k\" cannot name a constant"},
+        {"tropism of plain rules", "tropism=0,-1,0\nstartingSymbol=F\n", "unused-setting",
+         "line 1: \"tropism\" has no effect without grammar=parametric."},
+        {"unknown grammar", "grammar=context\nstartingSymbol=F\n", "bad-value",
+         "line 1: \"grammar\" is \"context\", and the only grammar there is to ask for is \"parametric\""},
     };
     for (const WarningCase& c : cases) {
         const TempFile file(c.file);
