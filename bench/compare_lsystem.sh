@@ -5,8 +5,8 @@
 #
 #   bench/compare_lsystem.sh BENCH_TREE_BINARY
 #
-# BENCH_TREE_BINARY is the Google Benchmark program with BM_ParametricDerive/
-# ternary_tree and BM_ParametricDerive/context_plant (items_per_second: modules
+# BENCH_TREE_BINARY is the Google Benchmark program with ParametricDerive/
+# ternary_tree and ParametricDerive/context_plant (items_per_second: modules
 # derived per second; user counter "modules": the final count). The library
 # (pinned in bench/lsystem_compare/package-lock.json) is installed with npm ci
 # into bench/lsystem_compare/node_modules the first time.
@@ -54,7 +54,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 echo "running ours: $binary" >&2
 rc=0
-"$binary" --benchmark_filter='BM_ParametricDerive' --benchmark_format=json >"$tmp/ours.json" || rc=$?
+"$binary" --benchmark_filter='ParametricDerive/' --benchmark_format=json >"$tmp/ours.json" || rc=$?
 if [[ $rc -ne 0 ]]; then
     echo "compare_lsystem: $binary failed (exit status $rc)" >&2
     exit 2
@@ -81,7 +81,7 @@ if (!Array.isArray(ours.benchmarks)) fail('our benchmark JSON has no "benchmarks
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b), m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const bySystem = new Map();
 for (const b of ours.benchmarks) {
-  const m = /^BM_ParametricDerive\/([^/]+)/.exec(b.run_name ?? b.name);
+  const m = /^ParametricDerive\/([^/]+)/.exec(b.run_name ?? b.name);
   if (!m || b.error_occurred) continue;
   const runs = bySystem.get(m[1]) ?? { plain: [], median: null };
   if (b.run_type === 'aggregate') { if (b.aggregate_name === 'median') runs.median = b; }
@@ -93,7 +93,7 @@ const oursFor = (system) => {
   if (!runs) return null;
   const pick = runs.median ? [runs.median] : runs.plain;
   if (!pick.length || pick.some((b) => b.items_per_second === undefined || b.modules === undefined)) {
-    fail(`BM_ParametricDerive/${system} lacks items_per_second or the "modules" counter`);
+    fail(`ParametricDerive/${system} lacks items_per_second or the "modules" counter`);
   }
   return { modules: median(pick.map((b) => b.modules)), perSecond: median(pick.map((b) => b.items_per_second)) };
 };

@@ -1,5 +1,6 @@
 // Start-up cost of the tree: deriving the default string and turning it into
-// matrices, with plain copies of the string's bytes as the yardstick.
+// matrices, with plain copies of the string's bytes as the yardstick; and the
+// parametric, context-sensitive examples' derivation, in modules a second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -38,8 +39,8 @@ BENCHMARK(DeriveDefaultTree)->Unit(benchmark::kMicrosecond);
 // What start-up runs: read the shipped file, then derive.
 void DeriveTreeStringFromFile(benchmark::State& state) {
     for (auto _ : state) {
-        std::string s = orv::deriveTreeString(ORVENNA_DATA_DIR "/treeconfig.txt", quiet());
-        benchmark::DoNotOptimize(s.data());
+        orv::ModuleString s = orv::deriveTreeString(ORVENNA_DATA_DIR "/treeconfig.txt", quiet());
+        benchmark::DoNotOptimize(s.symbols.data());
     }
 }
 BENCHMARK(DeriveTreeStringFromFile)->Unit(benchmark::kMicrosecond);
@@ -97,6 +98,45 @@ void GenerateDefaultTree(benchmark::State& state) {
     state.counters["matrices"] = static_cast<double>(matrices);
 }
 BENCHMARK(GenerateDefaultTree)->Unit(benchmark::kMillisecond);
+
+// A parametric example as read from its file; each run derives it anew.
+orv::LSystem readExample(const std::string& name) {
+    return orv::LSystem(ORVENNA_DATA_DIR "/../examples/" + name, quiet());
+}
+
+// The example at the steps its file asks for: modules of the final string a
+// second, the measure bench/compare_lsystem.sh sets beside another library's.
+void ParametricDerive(benchmark::State& state, const std::string& file) {
+    const orv::LSystem example = readExample(file);
+    std::size_t modules = 0;
+    for (auto _ : state) {
+        orv::LSystem system = example;
+        system.derive(orv::kMaxTreeStringBytes, quiet());
+        modules = system.current.size();
+        benchmark::DoNotOptimize(system.parameters.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(modules));
+    state.counters["modules"] = static_cast<double>(modules);
+}
+BENCHMARK_CAPTURE(ParametricDerive, ternary_tree, std::string("ternary_tree.txt"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ParametricDerive, context_plant, std::string("context_plant.txt"))->Unit(benchmark::kMicrosecond);
+
+// How the ternary tree's derivation scales with its steps (the file asks for 6):
+// the string triples a step, the time should too.
+void ParametricDeriveSteps(benchmark::State& state) {
+    orv::LSystem example = readExample("ternary_tree.txt");
+    example.iterations = static_cast<std::uint64_t>(state.range(0));
+    std::size_t modules = 0;
+    for (auto _ : state) {
+        orv::LSystem system = example;
+        system.derive(orv::kMaxTreeStringBytes, quiet());
+        modules = system.current.size();
+        benchmark::DoNotOptimize(system.parameters.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(modules));
+    state.counters["modules"] = static_cast<double>(modules);
+}
+BENCHMARK(ParametricDeriveSteps)->DenseRange(4, 10, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// The live view's reload of the default tree: from a saved file to the
-// matrices the GL thread uploads, as the worker thread does it, and its parts.
+// The live view's reload of a tree: from a saved file to the matrices the GL
+// thread uploads, as the worker thread does it, and its parts.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -75,6 +75,17 @@ void ReloadStochasticPlant(benchmark::State& state) {
     state.counters["growths"] = static_cast<double>(derived) / one;
 }
 BENCHMARK(ReloadStochasticPlant)->Unit(benchmark::kMillisecond);
+
+// The ternary tree with tropism (parametric rules) as the view reloads it.
+void ReloadTernaryTree(benchmark::State& state) {
+    const std::string file = ORVENNA_DATA_DIR "/../examples/ternary_tree.txt";
+    const orv::treetool::BuildRequest request{orv::treetool::stampOf(orv::pathFromUtf8(file)), {}};
+    for (auto _ : state) {
+        orv::treetool::TreeBuild build = orv::treetool::buildTree(file, request, models());
+        benchmark::DoNotOptimize(build.branchMatrices.data());
+    }
+}
+BENCHMARK(ReloadTernaryTree)->Unit(benchmark::kMillisecond);
 
 void GrowStochasticPlant(benchmark::State& state) {
     for (auto _ : state) {

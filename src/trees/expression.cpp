@@ -282,6 +282,15 @@ std::optional<double> evaluateConstant(std::string_view text, const NamedConstan
 }
 
 Evaluation evaluate(const Expression& expression, std::span<const double> formals, std::vector<double>& stack) {
+    // Most successor parameters are a number or a formal alone ("F(50)",
+    // "A(x)"); those need no stack. A number read is finite, and so is a formal.
+    if (expression.program.size() == 1) {
+        const ExpressionNode& only = expression.program.front();
+        if (only.op == ExpressionOp::Number) return {only.value, EvaluationProblem::None, 0};
+        if (only.op == ExpressionOp::Formal) {
+            return {only.index < formals.size() ? formals[only.index] : 0, EvaluationProblem::None, 0};
+        }
+    }
     if (stack.size() < expression.stackNeeded) stack.resize(expression.stackNeeded);
     double* const values = stack.data();
     std::size_t top = 0;  // values in use

@@ -4,12 +4,6 @@
 
 namespace orv {
 
-void ModuleString::append(char symbol, std::span<const double> values) {
-    symbols.push_back(symbol);
-    parameterCounts.push_back(static_cast<std::uint8_t>(values.size()));
-    parameters.insert(parameters.end(), values.begin(), values.end());
-}
-
 void ModuleString::clear() {
     symbols.clear();
     parameterCounts.clear();

@@ -28,7 +28,16 @@ struct ModuleString {
     std::size_t bytes() const {
         return symbols.size() + parameterCounts.size() + parameters.size() * sizeof(double);
     }
-    void append(char symbol, std::span<const double> values);
+    // Inline: a derivation step appends every module of the string it writes.
+    void append(char symbol, std::span<const double> values) {
+        symbols.push_back(symbol);
+        parameterCounts.push_back(static_cast<std::uint8_t>(values.size()));
+        if (values.size() == 1) {
+            parameters.push_back(values.front());
+        } else if (!values.empty()) {
+            parameters.insert(parameters.end(), values.begin(), values.end());
+        }
+    }
     void clear();
     friend bool operator==(const ModuleString&, const ModuleString&) = default;
 };

@@ -133,7 +133,6 @@ bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored
 struct RewriteScratch {
     std::vector<double> bindings;
     std::vector<double> stack;
-    std::vector<double> values;
     std::vector<std::size_t> leftStarts;
     std::vector<std::size_t> rightStarts;
     std::vector<std::pair<const ParametricRule*, std::uint64_t>> stochasticGroup;  // rule, weights up to it
@@ -182,9 +181,12 @@ RuleOutcome matchRule(const ParametricRule& rule, const IgnoredSymbols& ignored,
 
 // Appends the successor of a matched rule, or nothing on a fault.
 RuleOutcome applyRule(const ParametricRule& rule, ModuleString& to, RewriteScratch& scratch, EvaluationFault& fault) {
+    // The successor's symbols and counts are the same every time; only its
+    // numbers are worked out. A fault takes back what this rule wrote.
     const ModuleCursor before{to.size(), to.parameters.size()};
+    to.symbols.append(rule.successorSymbols);
+    to.parameterCounts.insert(to.parameterCounts.end(), rule.successorCounts.begin(), rule.successorCounts.end());
     for (const ModuleTemplate& module : rule.successor) {
-        scratch.values.clear();
         for (const Expression& parameter : module.parameters) {
             const Evaluation value = evaluate(parameter, scratch.bindings, scratch.stack);
             if (value.problem != EvaluationProblem::None) {
@@ -193,9 +195,8 @@ RuleOutcome applyRule(const ParametricRule& rule, ModuleString& to, RewriteScrat
                 to.parameters.resize(before.parameter);
                 return faultOf(rule, value, fault);
             }
-            scratch.values.push_back(value.value);
+            to.parameters.push_back(value.value);
         }
-        to.append(module.symbol, scratch.values);
     }
     return RuleOutcome::Applied;
 }

@@ -106,6 +106,10 @@ public:
         auto successor = readModuleTemplates(text_.substr(successorStart), successorStart, scope, successorError);
         if (!successor) return fail(successorError.column - 1, std::move(successorError.message));
         rule.successor = std::move(*successor);
+        for (const ModuleTemplate& module : rule.successor) {
+            rule.successorSymbols += module.symbol;
+            rule.successorCounts.push_back(static_cast<std::uint8_t>(module.parameters.size()));
+        }
         // Only a rule read whole is warned about: a rejected one has its error alone.
         if (neverHoldsAt_) warn(*neverHoldsAt_, "the condition can never hold: the rule never applies");
         return rule;

@@ -41,6 +41,10 @@ struct ParametricRule {
     std::vector<FormalModule> rightContext;
     std::optional<Expression> condition;
     std::vector<ModuleTemplate> successor;
+    // The successor's symbols and parameter counts, one per module, as the
+    // string they are appended to holds them.
+    std::string successorSymbols;
+    std::vector<std::uint8_t> successorCounts;
     std::optional<std::uint64_t> probability;  // in billionths, as stochastic files hold them
     // Expressions see the formals in reading order: the left context's, the
     // predecessor's, then the right context's.

@@ -28,9 +28,9 @@ void ParametricTreeReader::onSetting(std::size_t number, std::string_view key, s
     }
     while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
     if (!isExpressionName(name)) {
-        diagnostics_.push_back({number, nameColumn, false,
-                                "\"" + std::string(name) +
-                                    "\" cannot name a constant: a letter or \"_\", then letters, digits and \"_\""});
+        std::string message(1, '"');
+        message.append(name).append("\" cannot name a constant: a letter or \"_\", then letters, digits and \"_\"");
+        diagnostics_.push_back({number, nameColumn, false, std::move(message)});
         constantFailed_ = true;
         return;
     }
