@@ -132,13 +132,15 @@ lower_session "$windows_pid"
 stage "Sanitizer tests"
 ctest --preset linux-sanitize -j "$jobs"
 
-# The Release build's GL and black-box tests once more on another GL
-# implementation, with no version override: what one driver lets pass in an
-# undefined corner fails here (scripts/zink.sh).
+# The Release build's GL tests and the demo's black-box run once more on
+# another GL implementation, with no version override: what one driver lets
+# pass in an undefined corner fails here (scripts/zink.sh). The bad data files'
+# and the recording's black-box tests are about files and processes, which the
+# driver does not touch, so they run on one.
 stage "GL tests on a second driver (zink over lavapipe)"
 source scripts/zink.sh
 XDG_RUNTIME_DIR=$zink_runtime zink_check
-XDG_RUNTIME_DIR=$zink_runtime zink_ctest build -L gl -j "$jobs"
+XDG_RUNTIME_DIR=$zink_runtime zink_ctest build -L gl -E '^(app_bad_files_matrix|app_recording)$' -j "$jobs"
 
 stage "Windows libraries and wine prefix (made in the background)"
 if ! wait "$windows_pid"; then

@@ -289,7 +289,8 @@ void deriveParametricSystem(LSystem& system, std::size_t maxBytes, std::ostream&
         log << "Tree rule on line " << fault.ruleLine << ", column " << fault.column << ": "
             << describeEvaluationProblem(fault.problem) << " at rewriting step " << fault.step << " (module "
             << fault.module + 1 << "); the rule was not applied there, and " << account.faults
-            << (account.faults == 1 ? " module was" : " modules were") << " kept as they were." << std::endl;
+            << (account.faults == 1 ? " module was kept as it was." : " modules were kept as they were.")
+            << std::endl;
     }
     system.current = std::move(current.symbols);
     system.parameterCounts = std::move(current.parameterCounts);

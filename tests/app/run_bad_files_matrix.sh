@@ -28,6 +28,7 @@ spoil() {
     random) random_bytes > "$file" ;;
     wrong) cp "$other" "$file" ;;
     bom) { printf '\357\273\277'; cat "$file"; } > "$file.bom" && mv "$file.bom" "$file" ;;
+    parametric) cp "$(dirname "$0")/fixtures/faulty_parametric_treeconfig.txt" "$file" ;;
   esac
 }
 
@@ -87,6 +88,7 @@ treeconfig.txt                  truncated -                          quiet
 treeconfig.txt                  random    -                          ^Error while loading tree config: Warning: tree config file included bad lines
 treeconfig.txt                  wrong     models/leaf.obj            ^Error while loading tree config: Warning: tree config file included bad lines
 treeconfig.txt                  bom       -                          quiet
+treeconfig.txt                  parametric -                         ^Tree rule on line 6, column 28: division by zero at rewriting step 1 \(module 2\)
 models/leaf.obj                 missing   -                          ^Failed to open file at: ./models/leaf.obj$
 models/leaf.obj                 empty     -                          ^OBJ: no faces read, the mesh is empty$
 models/leaf.obj                 truncated -                          ^OBJ: no faces read, the mesh is empty$

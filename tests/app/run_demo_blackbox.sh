@@ -11,6 +11,9 @@ binary=$1
 data=$2
 emulator=("${@:3}")
 source "$(dirname "$0")/lib/demo_window.sh"
+# The tree file the demo grows: the shipped one, or a small one when
+# ORVENNA_TEST_TREE names it (the sanitizer build's run).
+tree_file=${ORVENNA_TEST_TREE:-$data/treeconfig.txt}
 failures=0
 passed=0
 
@@ -33,7 +36,7 @@ run_case() {
     cp "$binary" "$program"
   fi
   cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$data_folder"/ 2>/dev/null
-  cp "$data"/treeconfig.txt "$data_folder"/ 2>/dev/null
+  cp "$tree_file" "$data_folder"/treeconfig.txt 2>/dev/null
   if [ "$2" != "-" ]; then printf '%s' "$2" > "$data_folder/config.txt"; fi
   (cd "$start" && LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "${emulator[@]}" "$program" > "$work/stdout.txt" 2> "$work/stderr.txt") &
   local pid=$! wid
@@ -174,7 +177,8 @@ if [ ${#emulator[@]} -eq 0 ]; then
   before=$failures
   case_name="mute key"
   work=$(mktemp -d)
-  cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$data"/treeconfig.txt "$work"/
+  cp -r "$data"/shaders "$data"/models "$data"/textures "$data"/skybox_textures "$work"/
+  cp "$tree_file" "$work"/treeconfig.txt
   printf 'width=800\nheight=600\n' > "$work/config.txt"
   (cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
      LD_PRELOAD="${ORVENNA_DEMO_PRELOAD:-${LD_PRELOAD:-}}" exec "$binary" > stdout.txt 2> stderr.txt) &

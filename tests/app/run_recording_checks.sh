@@ -22,6 +22,15 @@ if [ -n "${ORVENNA_DEMO_PRELOAD:-}" ]; then
   PATH="$work/plain:$PATH"
 fi
 real_path=$PATH
+# ORVENNA_TEST_TREE names a small tree to grow instead of the shipped one (the
+# sanitizer build's run): a data folder of links with that tree file.
+if [ -n "${ORVENNA_TEST_TREE:-}" ]; then
+  mkdir "$work/data"
+  for entry in "$data"/*; do ln -s "$entry" "$work/data/"; done
+  rm "$work/data/treeconfig.txt"
+  cp "$ORVENNA_TEST_TREE" "$work/data/treeconfig.txt"
+  data=$work/data
+fi
 
 # The recording is the subject here, not the finished look (which
 # run_finished_look_checks.sh measures): one sample a pixel and no shadow, as

@@ -173,6 +173,20 @@ TEST_F(LiveTreeTest, StepsFromNoRewritingToTheFilesIterations) {
     EXPECT_TRUE(live.warnings().empty());
 }
 
+TEST_F(LiveTreeTest, StepsThroughAParametricTree) {
+    // A bud A(n) grows a segment and two buds until n reaches 0.
+    const std::string parametric = "grammar=parametric\nstartingSymbol=A(3)\niterations=9\n"
+                                   "A(n) : n>0 -> F(n)[+(30)A(n-1)][-(30)A(n-1)]\n"
+                                   "leaf_spawn_level=0\ntrunk_max_spawn_level=-1\n";
+    ASSERT_EQ(save(parametric, 1), Offer::Taken);
+    EXPECT_EQ(live.shown()->branchMatrices.size(), 7u);  // 1 + 2 + 4
+    EXPECT_EQ(viewTitle("tree.txt", live), "tree.txt - step 3/3 - 7 segments, 0 leaves - 0 warnings");
+    live.stepBy(-1);
+    const BuildRequest request = settle(live, stamp(1, parametric.size()));
+    ASSERT_EQ(live.offer(buildTree(file.path(), request, demoModels()), request.stamp), Offer::Taken);
+    EXPECT_EQ(live.shown()->branchMatrices.size(), 3u);
+}
+
 TEST_F(LiveTreeTest, StepsEndWhereTheStringStopsChanging) {
     // A million steps asked for; after the first, nothing is left to rewrite.
     ASSERT_EQ(save("startingSymbol=A\niterations=1000000\nA->F[+FL]F\nleaf_spawn_level=0\ntrunk_max_spawn_level=-1\n", 1), Offer::Taken);

@@ -117,6 +117,8 @@ TEST(TreeReport, WarnsWhereTheAuthorProbablyErred) {
          "line 3, column 8: the condition can never hold: the rule never applies."},
         {"bad constant", "grammar=parametric\ndefine 2k=3\nstartingSymbol=A\n", "rejected-rule",
          "line 2, column 8: \"2k\" cannot name a constant"},
+        {"stochastic flag of parametric rules", "grammar=parametric\nstochastic=1\nstartingSymbol=F\n",
+         "unused-setting", "line 2: \"stochastic\" has no effect with grammar=parametric"},
         {"tropism of plain rules", "tropism=0,-1,0\nstartingSymbol=F\n", "unused-setting",
          "line 1: \"tropism\" has no effect without grammar=parametric."},
         {"unknown grammar", "grammar=context\nstartingSymbol=F\n", "bad-value",

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kHead + "define k=1/0\nstartingSymbol=A\niterations=0\n", "B",
                  "The built-in tree is drawn instead of the tree config's rules: line 2, column 11: division by "
                  "zero.\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<GrowCase>& param) { return std::string(param.param.name); });
 
 TEST(ParametricFile, StochasticRulesFollowTheSeedAlike) {
     const std::string file = kHead + "startingSymbol=AAAAAAAAAAAAAAAA\niterations=1\nseed=SEED\n"

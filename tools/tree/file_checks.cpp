@@ -237,7 +237,11 @@ void checkSetting(std::string_view line, std::size_t lineNumber, const TreeReadi
     } else if (known->kind == ValueKind::Text) {
         checkBrackets(line, value, lineNumber, "the starting symbol", warnings);
     } else if (known->kind == ValueKind::Flag) {
-        if (!parseStochasticFlag(value)) {
+        if (reading.parametric) {
+            warnings.add("unused-setting", "line " + std::to_string(lineNumber) +
+                                               ": \"stochastic\" has no effect with grammar=parametric; a "
+                                               "probability goes right after a rule's arrow: \"->(0.5)\".");
+        } else if (!parseStochasticFlag(value)) {
             warnings.add("bad-value", "line " + std::to_string(lineNumber) + ": \"stochastic\" is " + quoted(value) +
                                           ", not 0 or 1; the demo reads the rules as plain ones.");
         }
