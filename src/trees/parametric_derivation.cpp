@@ -1,6 +1,8 @@
 #include "trees/parametric_derivation.h"
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -131,7 +133,8 @@ bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored
 
 // Scratch space for one step, kept between modules to spare allocations.
 struct RewriteScratch {
-    std::vector<double> bindings;
+    std::vector<double> bindings;  // the formals' values, gathered from the contexts
+    std::span<const double> bound;    // the formals' values: bindings, or the module's own
     std::vector<double> stack;
     std::vector<std::size_t> leftStarts;
     std::vector<std::size_t> rightStarts;
@@ -154,7 +157,7 @@ RuleOutcome faultOf(const ParametricRule& rule, const Evaluation& evaluation, Ev
 }
 
 // Whether the rule's predecessor, contexts and condition match the module at
-// `at`; when they do, the scratch's bindings hold the formals' values.
+// `at`; when they do, the scratch's bound values are the formals'.
 RuleOutcome matchRule(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& from,
                       ModuleCursor at, RewriteScratch& scratch, EvaluationFault& fault) {
     if (!sameShape(from, at.index, rule.predecessor)) return RuleOutcome::NoMatch;
@@ -162,17 +165,24 @@ RuleOutcome matchRule(const ParametricRule& rule, const IgnoredSymbols& ignored,
         (rule.leftContext.empty() || matchLeftContext(rule, ignored, from, at, scratch.leftStarts, scratch.budget)) &&
         (rule.rightContext.empty() || matchRightContext(rule, ignored, from, at, scratch.rightStarts, scratch.budget));
     if (!contextsMatch) return RuleOutcome::NoMatch;
-    std::vector<double>& bindings = scratch.bindings;
-    bindings.clear();
-    for (std::size_t k = 0; k < rule.leftContext.size(); ++k) {
-        appendParameters(from, scratch.leftStarts[k], rule.leftContext[k].formals.size(), bindings);
-    }
-    appendParameters(from, at.parameter, rule.predecessor.formals.size(), bindings);
-    for (std::size_t k = 0; k < rule.rightContext.size(); ++k) {
-        appendParameters(from, scratch.rightStarts[k], rule.rightContext[k].formals.size(), bindings);
+    if (rule.leftContext.empty() && rule.rightContext.empty()) {
+        // The module's own numbers, in place: the string read from is not
+        // written during the step.
+        scratch.bound = std::span<const double>(from.parameters).subspan(at.parameter, rule.predecessor.formals.size());
+    } else {
+        std::vector<double>& bindings = scratch.bindings;
+        bindings.clear();
+        for (std::size_t k = 0; k < rule.leftContext.size(); ++k) {
+            appendParameters(from, scratch.leftStarts[k], rule.leftContext[k].formals.size(), bindings);
+        }
+        appendParameters(from, at.parameter, rule.predecessor.formals.size(), bindings);
+        for (std::size_t k = 0; k < rule.rightContext.size(); ++k) {
+            appendParameters(from, scratch.rightStarts[k], rule.rightContext[k].formals.size(), bindings);
+        }
+        scratch.bound = bindings;
     }
     if (rule.condition) {
-        const Evaluation holds = evaluate(*rule.condition, bindings, scratch.stack);
+        const Evaluation holds = evaluate(*rule.condition, scratch.bound, scratch.stack);
         if (holds.problem != EvaluationProblem::None) return faultOf(rule, holds, fault);
         if (holds.value == 0) return RuleOutcome::NoMatch;
     }
@@ -188,7 +198,7 @@ RuleOutcome applyRule(const ParametricRule& rule, ModuleString& to, RewriteScrat
     to.parameterCounts.insert(to.parameterCounts.end(), rule.successorCounts.begin(), rule.successorCounts.end());
     for (const ModuleTemplate& module : rule.successor) {
         for (const Expression& parameter : module.parameters) {
-            const Evaluation value = evaluate(parameter, scratch.bindings, scratch.stack);
+            const Evaluation value = evaluate(parameter, scratch.bound, scratch.stack);
             if (value.problem != EvaluationProblem::None) {
                 to.symbols.resize(before.index);
                 to.parameterCounts.resize(before.index);
@@ -253,13 +263,33 @@ bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString&
     RewriteScratch scratch;
     scratch.budget.left = kContextScanStepsPerModule * from.size() + kContextScanSlack;
     const std::uint64_t drawKey = stepKey(grammar.seed, step);
+    const auto hasRules = [&](std::size_t index) {
+        return !rulesOf[static_cast<unsigned char>(from.symbols[index])].empty();
+    };
     ModuleCursor at;
     for (; at.index < from.size(); at.parameter += from.parameterCounts[at.index], ++at.index) {
+        if (!hasRules(at.index)) {
+            // A run of modules that no rule rewrites (brackets, turns) is
+            // copied whole; the loop's step then moves past its last module.
+            std::size_t end = at.index + 1;
+            std::size_t parameters = from.parameterCounts[at.index];
+            for (; end < from.size() && !hasRules(end); ++end) parameters += from.parameterCounts[end];
+            const auto first = static_cast<std::ptrdiff_t>(at.index);
+            const auto last = static_cast<std::ptrdiff_t>(end);
+            const auto firstParameter = static_cast<std::ptrdiff_t>(at.parameter);
+            to.symbols.append(from.symbols, at.index, end - at.index);
+            to.parameterCounts.insert(to.parameterCounts.end(), from.parameterCounts.begin() + first,
+                                      from.parameterCounts.begin() + last);
+            to.parameters.insert(to.parameters.end(), from.parameters.begin() + firstParameter,
+                                 from.parameters.begin() + firstParameter + static_cast<std::ptrdiff_t>(parameters));
+            if (to.bytes() > maxBytes) return false;
+            at.parameter += parameters - from.parameterCounts[end - 1];
+            at.index = end - 1;
+            continue;
+        }
         const auto& candidates = rulesOf[static_cast<unsigned char>(from.symbols[at.index])];
         EvaluationFault fault;
-        const RuleOutcome outcome =
-            candidates.empty() ? RuleOutcome::NoMatch
-                               : rewriteModule(candidates, grammar, from, at, drawKey, to, scratch, fault);
+        const RuleOutcome outcome = rewriteModule(candidates, grammar, from, at, drawKey, to, scratch, fault);
         if (outcome == RuleOutcome::Fault) {
             ++record.faults;
             if (!record.firstFault) {
