@@ -2,6 +2,7 @@
 #include <array>
 #include <bitset>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -242,7 +243,14 @@ void deriveStochastic(LSystem& system, std::size_t maxBytes, std::ostream& log, 
 // Parametric rules: each step is written out in full by the grammar's
 // rewriting, which also bounds the step's size and its context matching.
 void deriveParametricSystem(LSystem& system, std::size_t maxBytes, std::ostream& log, DerivationRecord* record) {
-    const ParametricGrammar& grammar = *system.parametric;
+    // The system's seed decides, as for stochastic files: a tool may have set
+    // another than the file's.
+    std::optional<ParametricGrammar> reseeded;
+    if (system.parametric->seed != system.seed) {
+        reseeded = *system.parametric;
+        reseeded->seed = system.seed;
+    }
+    const ParametricGrammar& grammar = reseeded ? *reseeded : *system.parametric;
     ModuleString current = system.takeModules();
     const auto symbolsOf = [](const std::string& text) {
         SymbolSet present;

@@ -180,6 +180,15 @@ TEST(TreeReport, StochasticRulesGiveTheSeedAndTheSpreadOverSeeds) {
               std::string::npos)
         << json.str();
 
+    // Parametric rules with a probability after the arrow depend on the seed too.
+    const TempFile parametric("grammar=parametric\nstartingSymbol=A(5)\niterations=5\n"
+                              "A(n) : n>0 ->(0.5) F(n)[+(30)A(n-1)]A(n-1)\nA(n) : n>0 ->(0.5) F(n)A(n-1)\n"
+                              "leaf_spawn_level=0\ntrunk_max_spawn_level=-1\n");
+    const TreeReport grown = checkTree(parametric.path(), demoModels());
+    EXPECT_TRUE(grown.stochastic);
+    EXPECT_EQ(grown.spread.seedCount, 9u);
+    EXPECT_LT(grown.spread.segments.min, grown.spread.segments.max);
+
     // Plain rules: no seed to speak of.
     const TreeReport plain = checkTree(orv::test::sourceDir() + "/examples/plant_a.txt", demoModels());
     EXPECT_FALSE(plain.stochastic);
