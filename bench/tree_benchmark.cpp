@@ -104,10 +104,9 @@ orv::LSystem readExample(const std::string& name) {
     return orv::LSystem(ORVENNA_DATA_DIR "/../examples/" + name, quiet());
 }
 
-// The example at the steps its file asks for: modules of the final string a
-// second, the measure bench/compare_lsystem.sh sets beside another library's.
-void ParametricDerive(benchmark::State& state, const std::string& file) {
-    const orv::LSystem example = readExample(file);
+// Derives the example anew on every run: modules of the final string a second,
+// and their number.
+void deriveEveryRun(benchmark::State& state, const orv::LSystem& example) {
     std::size_t modules = 0;
     for (auto _ : state) {
         orv::LSystem system = example;
@@ -118,6 +117,10 @@ void ParametricDerive(benchmark::State& state, const std::string& file) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(modules));
     state.counters["modules"] = static_cast<double>(modules);
 }
+
+// The example at the steps its file asks for: the measure
+// bench/compare_lsystem.sh sets beside another library's.
+void ParametricDerive(benchmark::State& state, const std::string& file) { deriveEveryRun(state, readExample(file)); }
 BENCHMARK_CAPTURE(ParametricDerive, ternary_tree, std::string("ternary_tree.txt"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ParametricDerive, context_plant, std::string("context_plant.txt"))->Unit(benchmark::kMicrosecond);
 
@@ -126,15 +129,7 @@ BENCHMARK_CAPTURE(ParametricDerive, context_plant, std::string("context_plant.tx
 void ParametricDeriveSteps(benchmark::State& state) {
     orv::LSystem example = readExample("ternary_tree.txt");
     example.iterations = static_cast<std::uint64_t>(state.range(0));
-    std::size_t modules = 0;
-    for (auto _ : state) {
-        orv::LSystem system = example;
-        system.derive(orv::kMaxTreeStringBytes, quiet());
-        modules = system.current.size();
-        benchmark::DoNotOptimize(system.parameters.data());
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(modules));
-    state.counters["modules"] = static_cast<double>(modules);
+    deriveEveryRun(state, example);
 }
 BENCHMARK(ParametricDeriveSteps)->DenseRange(4, 10, 2)->Unit(benchmark::kMicrosecond);
 
