@@ -37,11 +37,20 @@ bool sameShape(const ModuleString& string, std::size_t index, const FormalModule
     return string.symbols[index] == module.symbol && string.parameterCounts[index] == module.formals.size();
 }
 
+// Where the nearest context module of a module was found, kept while the
+// module's rules are tried: each rule with a context would walk there again.
+struct NeighbourMemo {
+    std::size_t module = static_cast<std::size_t>(-1);  // none yet
+    bool found = false;
+    ModuleCursor cursor;
+};
+
 // Walks left from the module at `at` along the path toward the root and
 // matches the rule's left context, last module first. Fills where each
 // context module's parameters are.
 bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& string,
-                      ModuleCursor at, std::vector<std::size_t>& parameterStarts, ContextScanBudget& budget) {
+                      ModuleCursor at, std::vector<std::size_t>& parameterStarts, ContextScanBudget& budget,
+                      NeighbourMemo& memo) {
     const std::vector<FormalModule>& context = rule.leftContext;
     parameterStarts.resize(context.size());
     ModuleCursor cursor = at;
@@ -51,7 +60,8 @@ bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored,
         cursor.parameter -= string.parameterCounts[cursor.index];
         return true;
     };
-    for (std::size_t k = context.size(); k-- > 0;) {
+    // The next module toward the root that is not ignored.
+    const auto seek = [&]() {
         for (;;) {
             if (!stepBack()) return false;
             const char c = string.symbols[cursor.index];
@@ -66,7 +76,19 @@ bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored,
                 continue;
             }
             if (c == '[' || ignored.test(static_cast<unsigned char>(c))) continue;
-            break;
+            return true;
+        }
+    };
+    for (std::size_t k = context.size(); k-- > 0;) {
+        // The nearest one does not depend on the rule.
+        const bool nearest = k + 1 == context.size();
+        if (nearest && memo.module == at.index) {
+            if (!memo.found) return false;
+            cursor = memo.cursor;
+        } else {
+            const bool found = seek();
+            if (nearest) memo = {at.index, found, cursor};
+            if (!found) return false;
         }
         if (!sameShape(string, cursor.index, context[k])) return false;
         parameterStarts[k] = cursor.parameter;
@@ -76,7 +98,8 @@ bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored,
 
 // Walks right from the module after `at` and matches the right context.
 bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored, const ModuleString& string,
-                       ModuleCursor at, std::vector<std::size_t>& parameterStarts, ContextScanBudget& budget) {
+                       ModuleCursor at, std::vector<std::size_t>& parameterStarts, ContextScanBudget& budget,
+                       NeighbourMemo& memo) {
     const std::vector<FormalModule>& context = rule.rightContext;
     parameterStarts.resize(context.size());
     ModuleCursor cursor{at.index + 1, at.parameter + string.parameterCounts[at.index]};
@@ -87,8 +110,8 @@ bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored
         ++cursor.index;
         return budget.take();
     };
-    for (std::size_t k = 0; k < context.size(); ++k) {
-        const char wanted = context[k].symbol;
+    // Moves to where a context module `wanted` must stand.
+    const auto seek = [&](char wanted) {
         if (wanted == ']') {
             // Skip what is left of the branch the match is in, up to its "]".
             std::size_t depth = 0;
@@ -96,33 +119,47 @@ bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored
                 if (cursor.index >= size) return false;
                 const char c = string.symbols[cursor.index];
                 if (c == ']') {
-                    if (depth == 0) break;
+                    if (depth == 0) return true;
                     --depth;
                 }
                 if (c == '[') ++depth;
                 if (!stepOn()) return false;
             }
-        } else {
-            for (;;) {
-                if (cursor.index >= size) return false;
-                const char c = string.symbols[cursor.index];
-                if (c == '[' && wanted != '[') {  // a complete branch: off this axis
-                    std::size_t depth = 0;
-                    do {
-                        if (cursor.index >= size) return false;
-                        const char inside = string.symbols[cursor.index];
-                        if (inside == '[') ++depth;
-                        if (inside == ']') --depth;
-                        if (!stepOn()) return false;
-                    } while (depth > 0);
-                    continue;
-                }
-                if (c != wanted && c != ']' && ignored.test(static_cast<unsigned char>(c))) {
+        }
+        for (;;) {
+            if (cursor.index >= size) return false;
+            const char c = string.symbols[cursor.index];
+            if (c == '[' && wanted != '[') {  // a complete branch: off this axis
+                std::size_t depth = 0;
+                do {
+                    if (cursor.index >= size) return false;
+                    const char inside = string.symbols[cursor.index];
+                    if (inside == '[') ++depth;
+                    if (inside == ']') --depth;
                     if (!stepOn()) return false;
-                    continue;
-                }
-                break;
+                } while (depth > 0);
+                continue;
             }
+            if (c != wanted && c != ']' && ignored.test(static_cast<unsigned char>(c))) {
+                if (!stepOn()) return false;
+                continue;
+            }
+            return true;
+        }
+    };
+    for (std::size_t k = 0; k < context.size(); ++k) {
+        const char wanted = context[k].symbol;
+        // Where the first module is looked for does not depend on the rule,
+        // unless that module is a bracket or an ignored symbol.
+        const bool shared =
+            k == 0 && wanted != '[' && wanted != ']' && !ignored.test(static_cast<unsigned char>(wanted));
+        if (shared && memo.module == at.index) {
+            if (!memo.found) return false;
+            cursor = memo.cursor;
+        } else {
+            const bool found = seek(wanted);
+            if (shared) memo = {at.index, found, cursor};
+            if (!found) return false;
         }
         if (!sameShape(string, cursor.index, context[k])) return false;
         parameterStarts[k] = cursor.parameter;
@@ -140,6 +177,8 @@ struct RewriteScratch {
     std::vector<std::size_t> rightStarts;
     std::vector<std::pair<const ParametricRule*, std::uint64_t>> stochasticGroup;  // rule, weights up to it
     ContextScanBudget budget;
+    NeighbourMemo left;
+    NeighbourMemo right;
 };
 
 void appendParameters(const ModuleString& string, std::size_t start, std::size_t count, std::vector<double>& to) {
@@ -162,8 +201,10 @@ RuleOutcome matchRule(const ParametricRule& rule, const IgnoredSymbols& ignored,
                       ModuleCursor at, RewriteScratch& scratch, EvaluationFault& fault) {
     if (!sameShape(from, at.index, rule.predecessor)) return RuleOutcome::NoMatch;
     const bool contextsMatch =
-        (rule.leftContext.empty() || matchLeftContext(rule, ignored, from, at, scratch.leftStarts, scratch.budget)) &&
-        (rule.rightContext.empty() || matchRightContext(rule, ignored, from, at, scratch.rightStarts, scratch.budget));
+        (rule.leftContext.empty() ||
+         matchLeftContext(rule, ignored, from, at, scratch.leftStarts, scratch.budget, scratch.left)) &&
+        (rule.rightContext.empty() ||
+         matchRightContext(rule, ignored, from, at, scratch.rightStarts, scratch.budget, scratch.right));
     if (!contextsMatch) return RuleOutcome::NoMatch;
     if (rule.leftContext.empty() && rule.rightContext.empty()) {
         // The module's own numbers, in place: the string read from is not
