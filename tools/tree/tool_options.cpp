@@ -21,8 +21,9 @@ constexpr const char* kUsage =
     "       orvenna_tree help [check|export|preview|view]\n";
 
 constexpr const char* kSharedOptions =
-    "  --seed N         the seed of a file with stochastic rules (stochastic=1), in\n"
-    "                   place of its seed setting: a whole number, 0 to\n"
+    "  --seed N         the seed of a file with stochastic rules (stochastic=1, or\n"
+    "                   a parametric rule with a probability, \"->(0.5)\"), in place\n"
+    "                   of its seed setting: a whole number, 0 to\n"
     "                   18446744073709551615 (default: the file's seed, else 1)\n"
     "  --data DIR       the demo's data folder, for its models, textures and shaders\n"
     "                   (default: the current folder if it holds the demo's models,\n"
