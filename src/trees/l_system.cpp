@@ -278,11 +278,7 @@ bool LSystem::hasProduction(char symbol) const {
                        [symbol](const ParametricRule& rule) { return rule.predecessor.symbol == symbol; });
 }
 
-bool LSystem::usesSeed() const {
-    if (!stochasticRules.empty()) return true;
-    return parametric && std::any_of(parametric->rules.begin(), parametric->rules.end(),
-                                     [](const ParametricRule& rule) { return rule.probability.has_value(); });
-}
+bool LSystem::usesSeed() const { return !stochasticRules.empty() || (parametric && parametric->stochastic()); }
 
 ModuleString LSystem::takeModules() {
     ModuleString modules{std::move(current), std::move(parameterCounts), std::move(parameters)};

@@ -251,46 +251,35 @@ void deriveParametricSystem(LSystem& system, std::size_t maxBytes, std::ostream&
         reseeded->seed = system.seed;
     }
     const ParametricGrammar& grammar = reseeded ? *reseeded : *system.parametric;
-    ModuleString current = system.takeModules();
     const auto symbolsOf = [](const std::string& text) {
         SymbolSet present;
         for (const char c : text) present.set(static_cast<unsigned char>(c));
         return present;
     };
+    ParametricStepObserver afterStep;
     if (record) {
         *record = DerivationRecord{};
-        record->lengths.push_back(current.size());
-        record->occurred = symbolsOf(current.symbols);
+        record->lengths.push_back(system.current.size());
+        record->occurred = symbolsOf(system.current);
+        afterStep = [&](const ModuleString& string) {
+            record->lengths.push_back(string.size());
+            record->occurred |= symbolsOf(string.symbols);
+        };
     }
-    const bool stochastic = system.usesSeed();
     ParametricDerivationRecord account;
-    ModuleString next;
-    std::uint64_t steps = 0;
-    for (std::uint64_t k = 1; k <= system.iterations; ++k) {
-        if (k > kMaxRewritingSteps) {
-            refuseForSteps(system.iterations, steps, k, log, record);
-            break;
-        }
-        const std::uint64_t step = system.stepsDone + 1;
-        if (!rewriteParametricStep(grammar, current, next, maxBytes, step, account)) {
-            if (!account.refusedForContextScan) {
-                refuseForSize(system.iterations, steps, k, maxBytes, log, record);
-            } else {
-                if (record) record->refusedStep = k;
-                log << "Tree rewriting step " << k << " of " << system.iterations
-                    << " steps over more modules while matching contexts than the limit allows; keeping the "
-                    << "string of step " << steps << "." << std::endl;
-            }
-            break;
-        }
-        if (!stochastic && next == current) break;  // every further step gives the same string
-        std::swap(current, next);
-        system.stepsDone = step;
-        steps = k;
-        if (record) {
-            record->lengths.push_back(current.size());
-            record->occurred |= symbolsOf(current.symbols);
-        }
+    ModuleString derived =
+        deriveParametric(grammar, system.takeModules(), system.iterations, maxBytes, account, afterStep);
+    const std::uint64_t steps = account.stepsDone;
+    system.stepsDone += steps;
+    if (account.refusedForSteps) {
+        refuseForSteps(system.iterations, steps, account.refusedStep, log, record);
+    } else if (account.refusedForContextScan) {
+        if (record) record->refusedStep = account.refusedStep;
+        log << "Tree rewriting step " << account.refusedStep << " of " << system.iterations
+            << " steps over more modules while matching contexts than the limit allows; keeping the "
+            << "string of step " << steps << "." << std::endl;
+    } else if (account.refusedStep != 0) {
+        refuseForSize(system.iterations, steps, account.refusedStep, maxBytes, log, record);
     }
     if (account.firstFault) {
         const EvaluationFault& fault = *account.firstFault;
@@ -300,9 +289,9 @@ void deriveParametricSystem(LSystem& system, std::size_t maxBytes, std::ostream&
             << (account.faults == 1 ? " module was kept as it was." : " modules were kept as they were.")
             << std::endl;
     }
-    system.current = std::move(current.symbols);
-    system.parameterCounts = std::move(current.parameterCounts);
-    system.parameters = std::move(current.parameters);
+    system.current = std::move(derived.symbols);
+    system.parameterCounts = std::move(derived.parameterCounts);
+    system.parameters = std::move(derived.parameters);
 }
 
 }  // namespace

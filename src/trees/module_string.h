@@ -57,7 +57,6 @@ struct ModuleStringView {
         : symbols(string.symbols), parameterCounts(string.parameterCounts), parameters(string.parameters) {}
     ModuleStringView(std::string_view text, std::span<const std::uint8_t> counts, std::span<const double> values)
         : symbols(text), parameterCounts(counts), parameters(values) {}
-    bool hasParameters() const { return !parameters.empty(); }
 };
 
 // The string written back in its own notation, numbers in their shortest

@@ -43,6 +43,19 @@ struct NeighbourMemo {
     std::size_t module = static_cast<std::size_t>(-1);  // none yet
     bool found = false;
     ModuleCursor cursor;
+
+    // Moves `where` to the nearest context module of module `of`: seek walks
+    // there (moving `where`) the first time, later rules take where it ended.
+    template <typename Seek>
+    bool find(std::size_t of, ModuleCursor& where, Seek&& seek) {
+        if (module != of) {
+            found = seek();
+            module = of;
+            cursor = where;
+        }
+        where = cursor;
+        return found;
+    }
 };
 
 // Walks left from the module at `at` along the path toward the root and
@@ -81,15 +94,8 @@ bool matchLeftContext(const ParametricRule& rule, const IgnoredSymbols& ignored,
     };
     for (std::size_t k = context.size(); k-- > 0;) {
         // The nearest one does not depend on the rule.
-        const bool nearest = k + 1 == context.size();
-        if (nearest && memo.module == at.index) {
-            if (!memo.found) return false;
-            cursor = memo.cursor;
-        } else {
-            const bool found = seek();
-            if (nearest) memo = {at.index, found, cursor};
-            if (!found) return false;
-        }
+        const bool found = k + 1 == context.size() ? memo.find(at.index, cursor, seek) : seek();
+        if (!found) return false;
         if (!sameShape(string, cursor.index, context[k])) return false;
         parameterStarts[k] = cursor.parameter;
     }
@@ -153,14 +159,9 @@ bool matchRightContext(const ParametricRule& rule, const IgnoredSymbols& ignored
         // unless that module is a bracket or an ignored symbol.
         const bool shared =
             k == 0 && wanted != '[' && wanted != ']' && !ignored.test(static_cast<unsigned char>(wanted));
-        if (shared && memo.module == at.index) {
-            if (!memo.found) return false;
-            cursor = memo.cursor;
-        } else {
-            const bool found = seek(wanted);
-            if (shared) memo = {at.index, found, cursor};
-            if (!found) return false;
-        }
+        const auto seekWanted = [&] { return seek(wanted); };
+        const bool found = shared ? memo.find(at.index, cursor, seekWanted) : seekWanted();
+        if (!found) return false;
         if (!sameShape(string, cursor.index, context[k])) return false;
         parameterStarts[k] = cursor.parameter;
         if (k + 1 < context.size() && !stepOn()) return false;
@@ -353,13 +354,17 @@ bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString&
 }
 
 ModuleString deriveParametric(const ParametricGrammar& grammar, ModuleString start, std::uint64_t steps,
-                              std::size_t maxBytes, ParametricDerivationRecord& record) {
+                              std::size_t maxBytes, ParametricDerivationRecord& record,
+                              const ParametricStepObserver& afterStep) {
     ModuleString current = std::move(start);
     ModuleString next;
-    const std::uint64_t bounded = steps < kMaxRewritingSteps ? steps : kMaxRewritingSteps;
-    bool stochastic = false;
-    for (const ParametricRule& rule : grammar.rules) stochastic = stochastic || rule.probability.has_value();
-    for (std::uint64_t step = 1; step <= bounded; ++step) {
+    const bool stochastic = grammar.stochastic();
+    for (std::uint64_t step = 1; step <= steps; ++step) {
+        if (step > kMaxRewritingSteps) {
+            record.refusedStep = step;
+            record.refusedForSteps = true;
+            break;
+        }
         if (!rewriteParametricStep(grammar, current, next, maxBytes, step, record)) {
             record.refusedStep = step;
             break;
@@ -368,6 +373,7 @@ ModuleString deriveParametric(const ParametricGrammar& grammar, ModuleString sta
         if (next == current && !stochastic) break;
         std::swap(current, next);
         record.stepsDone = step;
+        if (afterStep) afterStep(current);
     }
     return current;
 }

@@ -21,6 +21,7 @@
 // its meaning. The first fault is kept for the caller to report once.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "trees/expression.h"
@@ -51,10 +52,15 @@ struct ParametricDerivationRecord {
     std::optional<EvaluationFault> firstFault;
     std::uint64_t faults = 0;     // modules copied because of one
     // Set when a step was refused: the one that would have passed the size cap
-    // or, when refusedForContextScan, the context matching budget.
+    // or, when refusedForContextScan, the context matching budget, or, when
+    // refusedForSteps, the step past kMaxRewritingSteps.
     std::uint64_t refusedStep = 0;
     bool refusedForContextScan = false;
+    bool refusedForSteps = false;
 };
+
+// Called after each step kept, with the string it made.
+using ParametricStepObserver = std::function<void(const ModuleString&)>;
 
 // One parallel step from `from` into `to` (replaced). Returns false, leaving
 // `to` partly written, when `to` would pass maxBytes or context matching
@@ -67,8 +73,9 @@ bool rewriteParametricStep(const ParametricGrammar& grammar, const ModuleString&
 // before a step that would pass maxBytes or the context matching budget, or
 // past kMaxRewritingSteps steps, it stops and keeps the string reached;
 // without stochastic rules it stops early once a step changes nothing.
-// stepsDone counts the steps kept.
+// stepsDone counts the steps kept; afterStep, when given, sees each of them.
 ModuleString deriveParametric(const ParametricGrammar& grammar, ModuleString start, std::uint64_t steps,
-                              std::size_t maxBytes, ParametricDerivationRecord& record);
+                              std::size_t maxBytes, ParametricDerivationRecord& record,
+                              const ParametricStepObserver& afterStep = {});
 
 }  // namespace orv

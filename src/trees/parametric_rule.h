@@ -67,6 +67,14 @@ struct ParametricGrammar {
     std::vector<ParametricRule> rules;  // in file order: the first that applies wins
     IgnoredSymbols ignored;
     std::uint64_t seed = kDefaultSeed;  // of the stochastic choices
+
+    // Whether a rule has a probability: the seed then picks the tree.
+    bool stochastic() const {
+        for (const ParametricRule& rule : rules) {
+            if (rule.probability) return true;
+        }
+        return false;
+    }
 };
 
 // Warnings for modules whose symbol has rules, none of which takes that many

@@ -58,7 +58,6 @@ TreeGeometry readTreeGeometry(const TreeFileSource& source, std::ostream& out) {
     TreeSettings settings;
     // Rules belong to the other reader, whatever their predecessor.
     scanTreeConfig(source, out, settings, [](const TreeRuleLine&, TreeLineNote&) { return true; });
-    const auto grammar = settings.find(std::string(kGrammarKey));
 
     TreeGeometry g;
     convertSetting(settings, "scale_x", g.scaleX, parseLeadingFloat, out, kTreeConfigErrorPrefix);
@@ -71,7 +70,7 @@ TreeGeometry readTreeGeometry(const TreeFileSource& source, std::ostream& out) {
     convertSetting(settings, "step_size", g.stepSize, parseLeadingFloat, out, kTreeConfigErrorPrefix);
     convertSetting(settings, "leaf_spawn_level", g.leafSpawnLevel, parseLeadingInt, out, kTreeConfigErrorPrefix);
     convertSetting(settings, "trunk_max_spawn_level", g.trunkMaxSpawnLevel, parseLeadingInt, out, kTreeConfigErrorPrefix);
-    g.parametric = grammar != settings.end() && grammar->second == kParametricGrammar;
+    g.parametric = isParametricTreeFile(source);
     if (g.parametric) readTropism(settings, g, out);
     return g;
 }
